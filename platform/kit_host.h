@@ -1,0 +1,64 @@
+/*******************************************************************************************
+ *
+ *  kit_host.h - what the kit offers the input module and the file layer it hosts
+ *
+ *  Called by input/ and resfile/ only. Every caller already runs inside a kit entry (under
+ *  the API lock) or inside the message pump, which also holds it.
+ *
+ *******************************************************************************************/
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+//------------------------------------------------------------------------------------------
+// The API lock: a recursive mutex taken by every public kit entry
+//------------------------------------------------------------------------------------------
+void EnterKitLock(void);
+void LeaveKitLock(void);
+
+// Holds the kit lock for one scope; the thin entries are written with it.
+struct KitLockGuard {
+    KitLockGuard() { EnterKitLock(); }
+    ~KitLockGuard() { LeaveKitLock(); }
+    KitLockGuard(const KitLockGuard &) = delete;
+    KitLockGuard &operator=(const KitLockGuard &) = delete;
+};
+
+//------------------------------------------------------------------------------------------
+// Window and message pump
+//------------------------------------------------------------------------------------------
+int PumpWindowMessages(void);       // one pump pass; non-zero once the program is quitting
+int WaitWhileInactive(void);        // blocks, pumping, while inactive and told to wait; 0
+void *FetchWindowHandle(void);      // the main window (an SDL_Window*), null when headless
+int IsWindowActive(void);           // 1 while the window has the input focus
+int IsWindowClosing(void);          // 1 once the window was asked to close
+std::thread::id KitMainThreadId(void);  // the thread that ran StartKit
+int RebuildDevices(void);           // the display was rebuilt: stop input, to restart lazily
+
+//------------------------------------------------------------------------------------------
+// Clock
+//------------------------------------------------------------------------------------------
+uint32_t ReadMillisecondClock(void);    // the same counter as ClockMilliseconds, without the lock
+
+//------------------------------------------------------------------------------------------
+// Kit log: "Log.txt" in the start directory, a millisecond stamp and tab indentation per
+// line, "\n" written as CR LF. Silent after SetLogFileOutput(0).
+//------------------------------------------------------------------------------------------
+int WriteLog(const char *text);
+int WriteLogFormatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int IndentLog(void);
+int OutdentLog(void);
+
+//------------------------------------------------------------------------------------------
+// Fatal path: logs the text and a newline, shuts the kit's systems down, exits with -1
+//------------------------------------------------------------------------------------------
+[[noreturn]] void AbortWithLog(const char *text);
+
+//------------------------------------------------------------------------------------------
+// Tracked allocator: every block is remembered and whatever is left is freed by EndKit
+//------------------------------------------------------------------------------------------
+void *KitAlloc(size_t size);        // null when out of memory
+void KitFree(void *block);          // null is ignored
+size_t KitLiveAllocations(void);    // blocks not yet freed
