@@ -62,3 +62,8 @@ int OutdentLog(void);
 void *KitAlloc(size_t size);        // null when out of memory
 void KitFree(void *block);          // null is ignored
 size_t KitLiveAllocations(void);    // blocks not yet freed
+
+//------------------------------------------------------------------------------------------
+// Keyboard as the window sees it, for the input module's keyboard device
+//------------------------------------------------------------------------------------------
+void KitReadKeyboard(uint8_t state[256]);   // indexed by key code (input/input.h); 0x80 while down
