@@ -42,3 +42,4 @@ bool GameLoopShouldRun(void);   // the loop test: window alive, no quit, no Esca
 void GameRunPass(void);         // one frame: scene, present, pacing wait
 void GameShutDown(void);        // score file, ending text, kit end
 void RunSceneFrame(void);       // the current scene's frame routine
+int32_t FrameWaitMs(uint32_t start, uint32_t now);  // what a pass started at start waits at now
