@@ -1,0 +1,52 @@
+# common.bash - shared by the real-window tests: an Xvfb of our own and a run folder.
+# Sourced, not run: the test programs are the *.sh files in this folder.
+
+# Starts Xvfb on a free display and exports DISPLAY; stops it and removes $RUN_DIR on exit.
+start_xvfb() {
+    local n
+    for n in $(seq 90 140); do
+        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        if xdpyinfo >/dev/null 2>&1; then
+            trap 'kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null; [ -n "${RUN_DIR:-}" ] && rm -rf "$RUN_DIR"' EXIT
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null
+    done
+    echo "no free display for Xvfb" >&2
+    return 1
+}
+
+# A run folder with sample resources: sets $RUN_DIR.
+make_run_dir() {
+    local samples=$1
+    RUN_DIR=$(mktemp -d)
+    "$samples" "$RUN_DIR/res" >/dev/null
+}
+
+# Waits until the game's window is mapped; prints its id.
+wait_for_window() {
+    local id
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name 'QuorlinBrisvane' 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# A real key press: down, a pause longer than a frame, up.
+press_key() {
+    local window=$1 key=$2
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown --window "$window" "$key"
+    sleep 0.12
+    xdotool keyup --window "$window" "$key"
+    sleep 0.12
+}

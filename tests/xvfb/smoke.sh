@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The real program in a real window: it starts, Escape ends it with status 0, and it leaves
+# an 8-byte score.dat behind.
+# Usage: smoke.sh <game binary> <sample_resources binary> <build dir>
+set -u
+game=$1 samples=$2
+. "$(dirname "$0")/common.bash"
+
+start_xvfb || exit 1
+make_run_dir "$samples"
+cd "$RUN_DIR" || exit 1
+SDL_AUDIODRIVER=dummy "$game" &
+pid=$!
+
+window=$(wait_for_window) || { echo "no window appeared"; kill $pid; exit 1; }
+sleep 0.5
+press_key "$window" Escape
+
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "still running after Escape"; kill $pid; exit 1; fi
+wait $pid
+status=$?
+[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+size=$(stat -c %s score.dat 2>/dev/null || echo missing)
+[ "$size" = 8 ] || { echo "score.dat: $size"; exit 1; }
+echo "smoke: window up, Escape quit with status 0, score.dat of 8 bytes"
