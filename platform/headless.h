@@ -8,6 +8,11 @@
  *  the game) runs the same code as the real face. The back buffer, readable with either
  *  face, can be saved as PNG.
  *
+ *  What a run keeps: settings made before StartKit (clock, seed, script, keys) hold for the
+ *  next start. StartKit empties the call log and the random mismatches and zeroes the waited
+ *  total; EndKit sets the clock and the seed back to 0 and drops the script and the keys,
+ *  so every test starts from the same state.
+ *
  *******************************************************************************************/
 #pragma once
 
@@ -49,6 +54,11 @@ void HeadlessReleaseAllKeys(void);
 void HeadlessSetPad(uint32_t padWord);          // presses the keys that give this pad word
 void HeadlessCloseWindow(void);                 // the next ProcessMessage reports the window gone
 void HeadlessSetWindowActive(bool active);
+
+//------------------------------------------------------------------------------------------
+// Window title, with either face
+//------------------------------------------------------------------------------------------
+std::string KitWindowTitle(void);               // UTF-8: the real window's, else the converted setting
 
 //------------------------------------------------------------------------------------------
 // Failure injection
