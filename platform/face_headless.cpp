@@ -173,7 +173,10 @@ void HeadlessSetPad(uint32_t padWord) {
 
 void HeadlessCloseWindow(void) {
     KitLockGuard lock;
-    closePending = true;
+    if (KitHeadlessFace())
+        closePending = true;
+    else
+        SdlFacePostQuit();
 }
 
 void HeadlessSetWindowActive(bool active) {

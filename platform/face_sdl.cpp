@@ -158,6 +158,17 @@ constexpr auto scancodeKeys = std::to_array<ScancodeKey>({
     {SDL_SCANCODE_POWER, 0xDE},
 });
 
+// Every key code and every scancode appears once.
+constexpr bool RowsAreUnique() {
+    for (size_t i = 0; i < scancodeKeys.size(); ++i)
+        for (size_t j = i + 1; j < scancodeKeys.size(); ++j)
+            if (scancodeKeys[i].code == scancodeKeys[j].code ||
+                scancodeKeys[i].scancode == scancodeKeys[j].scancode)
+                return false;
+    return true;
+}
+static_assert(RowsAreUnique(), "scancodeKeys: a key code or scancode appears twice");
+
 void DestroyWindow() {
     if (screenTexture != nullptr) SDL_DestroyTexture(screenTexture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -231,6 +242,12 @@ int SdlFacePresent(void) {
     if (SDL_RenderCopy(renderer, screenTexture, nullptr, nullptr) != 0) return -1;
     SDL_RenderPresent(renderer);
     return 0;
+}
+
+void SdlFacePostQuit(void) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
 }
 
 void SdlFaceSetTitle(const char *titleUtf8) {

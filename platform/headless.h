@@ -52,7 +52,7 @@ std::vector<std::string> HeadlessRandomMismatches(void);  // "asked N, expected 
 void HeadlessSetKey(int keyCode, bool down);    // key codes as in input/pad.h (0x01 Escape ...)
 void HeadlessReleaseAllKeys(void);
 void HeadlessSetPad(uint32_t padWord);          // presses the keys that give this pad word
-void HeadlessCloseWindow(void);                 // the next ProcessMessage reports the window gone
+void HeadlessCloseWindow(void);                 // the next pump pass sees the window gone (either face)
 void HeadlessSetWindowActive(bool active);
 
 //------------------------------------------------------------------------------------------

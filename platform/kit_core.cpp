@@ -70,10 +70,18 @@ std::vector<std::string> callLog;
 //------------------------------------------------------------------------------------------
 // The pump-keeper thread (real face)
 //------------------------------------------------------------------------------------------
-std::thread keeperThread;
 std::mutex keeperMutex;
 std::condition_variable keeperWake;
 std::atomic<bool> keeperStop;
+
+void StopKeeper();
+
+// Stops a keeper still running when the process ends without EndKit; a joinable thread
+// left to its destructor would end the process through std::terminate.
+struct KeeperThread {
+    std::thread thread;
+    ~KeeperThread() { StopKeeper(); }
+} keeper;
 
 void KeeperLoop() {
     for (;;) {
@@ -96,21 +104,21 @@ void KeeperLoop() {
 
 void StartKeeper() {
     keeperStop = false;
-    keeperThread = std::thread(KeeperLoop);
+    keeper.thread = std::thread(KeeperLoop);
 }
 
 void StopKeeper() {
-    if (!keeperThread.joinable()) return;
+    if (!keeper.thread.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(keeperMutex);
         keeperStop = true;
     }
     keeperWake.notify_all();
     // The fatal path may run on the keeper itself, which cannot join itself.
-    if (keeperThread.get_id() == std::this_thread::get_id())
-        keeperThread.detach();
+    if (keeper.thread.get_id() == std::this_thread::get_id())
+        keeper.thread.detach();
     else
-        keeperThread.join();
+        keeper.thread.join();
 }
 
 bool OnMainThread() { return std::this_thread::get_id() == mainThreadId; }

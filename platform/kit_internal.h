@@ -48,6 +48,7 @@ void SdlFaceEnd(void);                      // texture, renderer and window down
 void SdlFaceQuit(void);                     // SDL_Quit, the last step of EndKit
 void SdlFacePumpEvents(void);               // main thread only: window events, then the key state
 int SdlFacePresent(void);                   // kitBackBuffer to the window: 0, or -1
+void SdlFacePostQuit(void);                 // queues a quit event, as a window manager's close
 void SdlFaceSetTitle(const char *titleUtf8);
 std::string SdlFaceTitle(void);             // the title the window shows, UTF-8
 void *SdlFaceWindow(void);                  // the SDL_Window*, null when down

@@ -342,4 +342,20 @@ TEST_F(KitCore, RealFaceRunsOnTheDummyVideoDriver) {
     }
 }
 
+TEST_F(KitCore, RealFaceWaitEndsEarlyWhenTheWindowCloses) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    KitUseHeadless(false);
+    ASSERT_EQ(StartKit(), 0);
+    HeadlessCloseWindow();
+    const uint32_t start = ClockMilliseconds(0);
+    EXPECT_EQ(WaitMilliseconds(5000), -1);
+    EXPECT_LT(static_cast<int32_t>(ClockMilliseconds(0) - start), 4000) << "the wait ended early";
+    EXPECT_EQ(IsWindowClosing(), 1);
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(PresentScreen(), 0) << "presenting to a closed window is harmless";
+    EXPECT_EQ(EndKit(), 0);
+    ASSERT_EQ(StartKit(), 0);
+    EXPECT_EQ(ProcessMessage(), 0) << "no quit left over from the last run";
+}
+
 }  // namespace
