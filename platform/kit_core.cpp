@@ -11,7 +11,7 @@
  *    - Every public entry is a thin one: it takes the API lock and runs one internal routine.
  *    - SDL events are pumped on the main thread only. The pump-keeper thread, started with
  *      the real face, ticks pad vibration and refills streamed sound every 17 ms under the
- *      lock; it takes the lock with a timeout so that EndKit, which holds it, can stop it.
+ *      lock; it only tries the lock, so that EndKit, which holds it, can stop and join it.
  *
  *******************************************************************************************/
 #include <atomic>
@@ -45,9 +45,9 @@ constexpr int PumpKeeperPeriodMs = 17;      // one keeper pass per period
 constexpr int StartDirectorySize = 1024;    // getDirectory writes at least 256 bytes
 
 //------------------------------------------------------------------------------------------
-// The API lock: recursive, and timed so that the keeper can give up when told to stop
+// The API lock: recursive, so that kit entries may call one another
 //------------------------------------------------------------------------------------------
-std::recursive_timed_mutex kitLock;
+std::recursive_mutex kitLock;
 
 //------------------------------------------------------------------------------------------
 // Settings made before StartKit; they hold for every later start
@@ -91,13 +91,14 @@ void KeeperLoop() {
                                     [] { return keeperStop.load(); }))
                 return;
         }
-        // Try in short slices: EndKit joins this thread while holding the lock.
+        // Never block on the lock: EndKit joins this thread while holding it.
         while (!keeperStop.load()) {
-            if (kitLock.try_lock_for(std::chrono::milliseconds(2))) {
+            if (kitLock.try_lock()) {
                 PumpWindowMessages();
                 kitLock.unlock();
                 break;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 }
