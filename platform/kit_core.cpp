@@ -59,7 +59,7 @@ std::atomic<bool> headlessSelected;         // KitUseHeadless
 //------------------------------------------------------------------------------------------
 // One run of the kit, from StartKit to EndKit
 //------------------------------------------------------------------------------------------
-std::atomic<bool> kitStarted;
+std::atomic<bool> kitStarted;               // from the window's start to EndKit
 std::atomic<bool> headlessChosen;           // the face this run uses
 std::thread::id mainThreadId;               // the thread that ran StartKit
 bool windowActive = true;                   // the window has the input focus
@@ -163,7 +163,11 @@ int StartKitSystems() {
     } else if (SdlFaceStart(KitShiftJisToUtf8(windowTitleShiftJis.c_str()).c_str()) != 0) {
         return FailStart();
     }
+    // From here the window is up: the pump works for the systems that start next, and the
+    // fatal path can end the run.
+    kitStarted = true;
     if (StartGraphics() != 0) {
+        kitStarted = false;
         if (!headless) {
             SdlFaceEnd();
             SdlFaceQuit();
@@ -173,7 +177,6 @@ int StartKitSystems() {
     StartSound();
     StartInput();
     randomSource.seed(headless ? HeadlessSeed() : TimeSeed());
-    kitStarted = true;
     if (!headless) StartKeeper();
     return 0;
 }
