@@ -37,6 +37,11 @@ struct FileFunctionTable {
 
 extern FileFunctionTable fileFunctions;     // the one table of the system
 
+// The plain set: plain files of the file system behind tagged handles (slot | FileHandleTag,
+// up to PlainHandleMax open at once). It is the system's own set until routing lands.
+extern const FileFunctionTable plainFileFunctions;
+constexpr int PlainHandleMax = 512;
+
 int32_t InstallFileFunctions(const FileFunctionTable *source);  // null: the system's own set
 
 // Dispatchers: each calls one slot of fileFunctions, unchanged.
@@ -70,8 +75,15 @@ struct StreamInterface {
 const StreamFunctions *FetchFileStreamFunctions(void);
 const StreamFunctions *FetchMemoryStreamFunctions(void);
 
-// Memory streams over a memory image the caller keeps alive.
+// Memory streams over a memory image the caller keeps alive; the stream never copies,
+// writes or frees the image, and closing it frees only its own record.
 uintptr_t CreateMemoryStream(const void *data, int32_t size);   // 0 on failure
+int32_t TellMemoryStream(uintptr_t stream);                     // position
+int32_t SeekMemoryStream(uintptr_t stream, int32_t offset, int32_t origin);  // 0; clamped to 0..size
+int32_t ReadMemoryStream(void *buffer, uint32_t size, uint32_t count, uintptr_t stream);  // elements
+int32_t MemoryStreamAtEnd(uintptr_t stream);                    // 1 once a read found no byte left
+int32_t MemoryStreamIdle(uintptr_t stream);                     // 1
+int32_t DeleteMemoryStream(uintptr_t stream);                   // 0; frees the record
 
 //------------------------------------------------------------------------------------------
 // Module life, run by StartKit and EndKit
@@ -79,6 +91,11 @@ uintptr_t CreateMemoryStream(const void *data, int32_t size);   // 0 on failure
 int32_t ClearArchiveModule(void);
 int32_t EndArchiveModule(void);
 int SetArchiveFileExtension(const char *extension);     // kit entry; takes effect after StartKit
+int32_t StoreArchiveExtension(const char *extension);   // 1..63 bytes kept as given, else none: 0
+
+constexpr int ArchiveExtensionSize = 64;
+extern char archiveExtension[ArchiveExtensionSize];     // as set, NUL-terminated; empty: the default
+extern int32_t archiveExtensionLength;                  // 0: none set, the default applies
 
 //------------------------------------------------------------------------------------------
 // Text line reader (kit entries)

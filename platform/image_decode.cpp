@@ -1,0 +1,247 @@
+/*******************************************************************************************
+ *
+ *  image_decode.cpp - the kit's base-image loader: PNG (libpng) and JPEG (libjpeg)
+ *
+ *  Depends on: the file function table and stream interfaces (resfile/file_table.h).
+ *  Notes: both libraries report errors by longjmp. Each setjmp lives in a small function
+ *  whose frame holds no object with a destructor; everything it fills is owned by its
+ *  caller, so a jump back leaks nothing and skips no destructor. Every colour type and
+ *  depth ends as 8-bit RGBA.
+ *
+ *******************************************************************************************/
+#include "platform/image_decode.h"
+
+#include <png.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace {
+
+constexpr size_t SignatureSize = 8;
+
+//------------------------------------------------------------------------------------------
+// PNG
+//------------------------------------------------------------------------------------------
+void PngReadFromStream(png_structp png, png_bytep data, png_size_t length) {
+    auto *stream = static_cast<const StreamInterface *>(png_get_io_ptr(png));
+    if (length > UINT32_MAX ||
+        stream->functions.read(data, static_cast<uint32_t>(length), 1, stream->handle) != 1)
+        png_error(png, "read past the end");
+}
+
+void PngIgnoreWarning(png_structp, png_const_charp) {}
+
+void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+};
+
+// Returns false when libpng gave up; out may then hold part of a picture.
+bool RunPngDecode(PngJob &job, DecodedImage *out) {
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    png_structp png = job.png;
+    png_infop info = job.info;
+    png_set_sig_bytes(png, SignatureSize);
+    png_set_user_limits(png, ImageSideMax, ImageSideMax);
+    png_read_info(png, info);
+
+    // Everything to 8-bit RGBA: palettes and small depths expanded, tRNS to alpha,
+    // 16-bit samples stripped, grey widened, and an opaque filler where no alpha exists.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || int64_t(width) * height > ImagePixelMax ||
+        png_get_rowbytes(png, info) != size_t(width) * 4)
+        png_error(png, "unexpected layout");
+    out->width = static_cast<int>(width);
+    out->height = static_cast<int>(height);
+    out->rgba.assign(size_t(width) * height * 4, 0);
+    job.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = out->rgba.data() + size_t(y) * width * 4;
+    png_read_image(png, job.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+int DecodePng(const StreamInterface &stream, DecodedImage *out) {
+    PngJob job;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngIgnoreWarning);
+    if (job.png == nullptr) return -1;
+    job.info = png_create_info_struct(job.png);
+    if (job.info == nullptr) {
+        png_destroy_read_struct(&job.png, nullptr, nullptr);
+        return -1;
+    }
+    png_set_read_fn(job.png, const_cast<StreamInterface *>(&stream), PngReadFromStream);
+    bool ok = RunPngDecode(job, out);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    return ok ? 0 : -1;
+}
+
+//------------------------------------------------------------------------------------------
+// JPEG
+//------------------------------------------------------------------------------------------
+constexpr size_t JpegBufferSize = 4096;
+
+struct JpegJob {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jmp_buf failed;
+    jpeg_source_mgr source{};
+    const StreamInterface *stream = nullptr;
+    bool created = false;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(JpegBufferSize);
+    std::vector<uint8_t> row;
+};
+
+JpegJob *JobOf(j_common_ptr info) { return reinterpret_cast<JpegJob *>(info->client_data); }
+
+void JpegFail(j_common_ptr info) { std::longjmp(JobOf(info)->failed, 1); }
+
+void JpegSilent(j_common_ptr, int) {}
+
+void JpegInitSource(j_decompress_ptr) {}
+
+boolean JpegFillBuffer(j_decompress_ptr info) {
+    JpegJob *job = JobOf(reinterpret_cast<j_common_ptr>(info));
+    int32_t got = job->stream->functions.read(job->buffer.data(), 1, JpegBufferSize,
+                                              job->stream->handle);
+    // A stream that ends before the picture does is a broken file, not a grey tail.
+    if (got <= 0) std::longjmp(job->failed, 1);
+    job->source.next_input_byte = job->buffer.data();
+    job->source.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void JpegSkip(j_decompress_ptr info, long count) {
+    jpeg_source_mgr *source = info->src;
+    while (count > long(source->bytes_in_buffer)) {
+        count -= long(source->bytes_in_buffer);
+        source->bytes_in_buffer = 0;
+        source->fill_input_buffer(info);
+    }
+    if (count > 0) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= size_t(count);
+    }
+}
+
+void JpegTermSource(j_decompress_ptr) {}
+
+bool RunJpegDecode(JpegJob &job, DecodedImage *out) {
+    if (setjmp(job.failed)) return false;
+    jpeg_decompress_struct &info = job.info;
+    jpeg_create_decompress(&info);
+    job.created = true;
+    info.client_data = &job;
+    info.src = &job.source;
+    jpeg_read_header(&info, TRUE);
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > ImageSideMax ||
+        info.image_height > ImageSideMax || int64_t(info.image_width) * info.image_height > ImagePixelMax)
+        return false;
+    jpeg_start_decompress(&info);
+    int width = static_cast<int>(info.output_width);
+    int height = static_cast<int>(info.output_height);
+    int components = info.output_components;
+    if (components != (cmyk ? 4 : 3)) return false;
+    out->width = width;
+    out->height = height;
+    out->rgba.assign(size_t(width) * height * 4, 0xFF);
+    job.row.resize(size_t(width) * components);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = job.row.data();
+        int y = static_cast<int>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
+        uint8_t *dst = out->rgba.data() + size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *src = job.row.data() + size_t(x) * components;
+            if (cmyk) {
+                // Adobe writes CMYK inverted: each value is already 255 - ink.
+                dst[x * 4 + 0] = static_cast<uint8_t>(src[0] * src[3] / 255);
+                dst[x * 4 + 1] = static_cast<uint8_t>(src[1] * src[3] / 255);
+                dst[x * 4 + 2] = static_cast<uint8_t>(src[2] * src[3] / 255);
+            } else {
+                dst[x * 4 + 0] = src[0];
+                dst[x * 4 + 1] = src[1];
+                dst[x * 4 + 2] = src[2];
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+int DecodeJpeg(const StreamInterface &stream, DecodedImage *out) {
+    JpegJob job;
+    job.stream = &stream;
+    job.info.err = jpeg_std_error(&job.errors);
+    job.errors.error_exit = JpegFail;
+    job.errors.emit_message = JpegSilent;
+    job.info.client_data = &job;
+    job.source.init_source = JpegInitSource;
+    job.source.fill_input_buffer = JpegFillBuffer;
+    job.source.skip_input_data = JpegSkip;
+    job.source.resync_to_restart = jpeg_resync_to_restart;
+    job.source.term_source = JpegTermSource;
+    bool ok = RunJpegDecode(job, out);
+    if (job.created) jpeg_destroy_decompress(&job.info);
+    return ok ? 0 : -1;
+}
+
+}  // namespace
+
+int DecodeImageStream(const StreamInterface &stream, DecodedImage *out) {
+    *out = DecodedImage{};
+    uint8_t signature[SignatureSize];
+    if (stream.functions.read(signature, SignatureSize, 1, stream.handle) != 1) return -1;
+    int result = -1;
+    if (png_sig_cmp(signature, 0, SignatureSize) == 0) {
+        result = DecodePng(stream, out);
+    } else if (signature[0] == 0xFF && signature[1] == 0xD8) {
+        if (stream.functions.seek(stream.handle, 0, SeekFromStart) == 0) result = DecodeJpeg(stream, out);
+    }
+    if (result != 0) {
+        *out = DecodedImage{};
+        return -1;
+    }
+    out->hasAlpha = false;
+    for (size_t i = 3; i < out->rgba.size(); i += 4) {
+        if (out->rgba[i] != 0xFF) {
+            out->hasAlpha = true;
+            break;
+        }
+    }
+    return 0;
+}
+
+int LoadBaseImage(const char *path, const void *memory, int32_t memorySize, int32_t fromMemory,
+                  DecodedImage *out, int32_t) {
+    StreamInterface stream{};
+    if (fromMemory) {
+        stream.functions = *FetchMemoryStreamFunctions();
+        stream.handle = CreateMemoryStream(memory, memorySize);
+    } else {
+        if (path == nullptr) return -1;
+        stream.functions = *FetchFileStreamFunctions();
+        stream.handle = CallFileOpen(path, FileModeDirect, 1);
+    }
+    if (stream.handle == 0) return -1;
+    int result = DecodeImageStream(stream, out);
+    stream.functions.close(stream.handle);
+    return result;
+}
