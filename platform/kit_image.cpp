@@ -59,6 +59,12 @@ std::shared_ptr<ImageSheet> LoadSheet(const char *path) {
     return MakeSheet(image, result == 0 ? &mask : nullptr);
 }
 
+// Tiles are loaded as one picture, so both entries log the same line.
+void RecordLoad(const char *path, int handle) {
+    KitRecordCall("LoadImageFile " + std::string(path != nullptr ? path : "") + " -> " +
+                  std::to_string(handle));
+}
+
 }  // namespace
 
 int IssueImage(std::shared_ptr<const ImageSheet> sheet, int x, int y, int width, int height) {
@@ -102,21 +108,25 @@ int LoadImageFile(const char *path) {
         int width = sheet->width, height = sheet->height;
         handle = IssueImage(std::move(sheet), 0, 0, width, height);
     }
-    KitRecordCall("LoadImageFile " + std::string(path != nullptr ? path : "") + " -> " +
-                  std::to_string(handle));
+    RecordLoad(path, handle);
     return handle;
 }
 
 int LoadImageTiles(const char *path, int total, int across, int down, int tileWidth,
                    int tileHeight, int *handles) {
     KitLockGuard lock;
-    if (handles == nullptr || total <= 0) return -1;
-    std::fill(handles, handles + total, -1);
-    if (across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
-        int64_t(across) * down < total)
+    if (handles == nullptr || total <= 0) {
+        RecordLoad(path, -1);
         return -1;
-    std::shared_ptr<const ImageSheet> sheet = LoadSheet(path);
-    if (sheet == nullptr) return -1;
+    }
+    std::fill(handles, handles + total, -1);
+    std::shared_ptr<const ImageSheet> sheet;
+    if (across > 0 && down > 0 && tileWidth > 0 && tileHeight > 0 && int64_t(across) * down >= total)
+        sheet = LoadSheet(path);
+    if (sheet == nullptr) {
+        RecordLoad(path, -1);
+        return -1;
+    }
     for (int i = 0; i < total; ++i) {
         int64_t x = int64_t(i % across) * tileWidth, y = int64_t(i / across) * tileHeight;
         if (x > INT32_MAX || y > INT32_MAX) handles[i] = -1;
@@ -125,9 +135,11 @@ int LoadImageTiles(const char *path, int total, int across, int down, int tileWi
             // Out of slots: give back what was issued, so a failure leaves nothing behind.
             for (int j = 0; j < i; ++j) ReleaseImage(handles[j]);
             std::fill(handles, handles + total, -1);
+            RecordLoad(path, -1);
             return -1;
         }
     }
+    RecordLoad(path, handles[0]);
     return 0;
 }
 

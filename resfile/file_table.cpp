@@ -155,12 +155,22 @@ char archiveExtension[ArchiveExtensionSize];
 int32_t archiveExtensionLength = 0;
 
 int32_t ClearArchiveModule(void) {
+    // Nothing is open at kit start; whatever a previous run left was freed with its memory.
+    plainHandleTable.fill(nullptr);
     std::memset(archiveExtension, 0, sizeof archiveExtension);
     archiveExtensionLength = 0;
     return 0;
 }
 
-int32_t EndArchiveModule(void) { return 0; }
+// The kit frees its tracked memory right after: plain files still open are closed here so
+// their descriptors do not outlive their records.
+int32_t EndArchiveModule(void) {
+    for (PlainFileRecord *&file : plainHandleTable) {
+        if (file != nullptr) ClosePlainFile(file);
+        file = nullptr;
+    }
+    return 0;
+}
 
 int32_t StoreArchiveExtension(const char *extension) {
     size_t length = extension != nullptr ? strnlen(extension, ArchiveExtensionSize) : 0;
