@@ -244,6 +244,7 @@ TEST_F(KitCore, LogLinesAreStampedIndentedAndEndInCrLf) {
     SetLogFileOutput(1);
     HeadlessSetClock(100);
     ASSERT_EQ(StartKit(), 0);
+    const std::string started = ReadWholeFile(dir.path / "Log.txt");  // the input module's lines
     HeadlessAdvanceClock(25);
     WriteLog("first\n");
     IndentLog();
@@ -255,7 +256,8 @@ TEST_F(KitCore, LogLinesAreStampedIndentedAndEndInCrLf) {
     OutdentLog();
     OutdentLog();  // never below 0
     WriteLog("last\n");
-    const std::string expected = "25: first\r\n25: \tab\r\n25: \tc\r\n25: \t\t7-x\r\n25: last\r\n";
+    const std::string expected =
+        started + "25: first\r\n25: \tab\r\n25: \tc\r\n25: \t\t7-x\r\n25: last\r\n";
     EXPECT_EQ(ReadWholeFile(dir.path / "Log.txt"), expected);
 
     SetLogFileOutput(0);
@@ -267,7 +269,8 @@ TEST_F(KitCore, LogLinesAreStampedIndentedAndEndInCrLf) {
     SetLogFileOutput(1);
     ASSERT_EQ(StartKit(), 0);
     WriteLog("again\n");
-    EXPECT_EQ(ReadWholeFile(dir.path / "Log.txt"), "0: again\r\n") << "a new run starts afresh";
+    EXPECT_EQ(ReadWholeFile(dir.path / "Log.txt"), started + "0: again\r\n")
+        << "a new run starts afresh";
 }
 
 TEST_F(KitCore, AbortWithLogWritesEndsTheKitAndExitsMinusOne) {
@@ -281,7 +284,9 @@ TEST_F(KitCore, AbortWithLogWritesEndsTheKitAndExitsMinusOne) {
             AbortWithLog("fatal");
         },
         ::testing::ExitedWithCode(255), "");
-    EXPECT_EQ(ReadWholeFile(dir.path / "Log.txt"), "0: partial fatal\r\n");
+    // Among the input module's lines of its start and end.
+    EXPECT_NE(ReadWholeFile(dir.path / "Log.txt").find("\r\n0: partial fatal\r\n"),
+              std::string::npos);
 }
 
 TEST_F(KitCore, TrackedAllocator) {

@@ -43,6 +43,14 @@ protected:
         return result;
     }
 
+    // Holds a key in both key paths: the keyboard device and the window's key state.
+    static void HoldKey(int code, bool down = true) {
+        FakeSetKey(code, down);
+        for (const KeyTranslation &entry : virtualKeyScanTable)
+            if (entry.scanCode == code && entry.virtualKey < 256)
+                FakeSetWindowsKey(entry.virtualKey, down ? 0x80 : 0);
+    }
+
     std::string Log() { return ReadWholeFile(dir.path / "Log.txt"); }
 
     static bool HasLine(const std::string &prefix) { return FakeCountCalls(prefix) > 0; }
