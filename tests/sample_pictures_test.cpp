@@ -22,12 +22,12 @@ struct Expected {
 
 // Sizes the game relies on: sheet cells, strips of frames, screen-sized backgrounds.
 constexpr Expected expectedPictures[] = {
-    {"image0.png", 200, 800},   // portraits: 2 columns x 8 rows of 100 x 100
-    {"image1.png", 800, 108},   // message window at (14, 660)
-    {"image2.png", 144, 128},   // player: 6 columns x 4 rows of 24 x 32
-    {"image3.png", 800, 600},   // continue overlay over the field
-    {"image4.png", 442, 270},   // continue box at (189, 317), around the yes/no cells
-    {"image5.png", 30, 30},     // item icon over a 30 x 30 item box
+    {"image0.png", 200, 800},  // portraits: 2 columns x 8 rows of 100 x 100
+    {"image1.png", 800, 108},  // message window at (14, 660)
+    {"image2.png", 144, 128},  // player: 6 columns x 4 rows of 24 x 32
+    {"image3.png", 800, 600},  // continue overlay over the field
+    {"image4.png", 442, 270},  // continue box at (189, 317), around the yes/no cells
+    {"image5.png", 30, 30},    // item icon over a 30 x 30 item box
     {"item0.png", 30, 30},
     {"item1.png", 30, 30},
     {"item2.png", 30, 30},
@@ -52,22 +52,22 @@ constexpr Expected expectedPictures[] = {
     {"sys3.png", 160, 20},
     {"sys4.png", 160, 20},
     {"sys5.png", 160, 20},
-    {"enemy0.png", 60, 30},     // two 30 x 30 frames
+    {"enemy0.png", 60, 30},  // two 30 x 30 frames
     {"enemy1.png", 60, 30},
     {"enemy2.png", 60, 30},
-    {"enemy3.png", 50, 50},     // drawn turned
-    {"bullet0.png", 36, 6},     // six frames of each strip kind
+    {"enemy3.png", 50, 50},  // drawn turned
+    {"bullet0.png", 36, 6},  // six frames of each strip kind
     {"bullet1.png", 60, 10},
     {"bullet2.png", 96, 16},
     {"bullet3.png", 96, 16},
-    {"bullet4.png", 96, 16},    // 6 tiles of 16 x 16
-    {"bullet5.png", 54, 16},    // 6 tiles of 9 x 16
-    {"bullet6.png", 180, 30},   // 6 tiles of 30 x 30
-    {"bullet7.png", 48, 18},    // 3 tiles of 16 x 18
+    {"bullet4.png", 96, 16},   // 6 tiles of 16 x 16
+    {"bullet5.png", 54, 16},   // 6 tiles of 9 x 16
+    {"bullet6.png", 180, 30},  // 6 tiles of 30 x 30
+    {"bullet7.png", 48, 18},   // 3 tiles of 16 x 18
     {"bullet8.png", 9, 16},
     {"bullet9.png", 13, 15},
     {"bullet10.png", 49, 49},
-    {"yn.png", 272, 76},        // 2 x 2 cells of 136 x 38
+    {"yn.png", 272, 76},  // 2 x 2 cells of 136 x 38
     {"01-a.png", 800, 600},
     {"01-s.png", 800, 600},
     {"02-a.png", 800, 600},
@@ -88,10 +88,10 @@ constexpr Expected expectedPictures[] = {
     {"boss_4.png", 100, 100},
     {"boss_5.png", 100, 100},
     {"boss_6.png", 100, 100},
-    {"boss_7.png", 120, 120},   // the great bosses of stages 7 and 8
+    {"boss_7.png", 120, 120},  // the great bosses of stages 7 and 8
     {"boss_8.png", 120, 120},
     {"title.png", 1024, 768},
-    {"title2.png", 700, 240},   // 2 x 3 cells of 350 x 80
+    {"title2.png", 700, 240},  // 2 x 3 cells of 350 x 80
     {"selectBG.png", 1024, 768},
     {"selectCHARA.png", 2048, 768},
     {"ending.png", 1024, 768},
@@ -179,12 +179,12 @@ TEST_F(SamplePictures, SpritesStandOnBlackAndShowSomething) {
         int cellWidth, cellHeight;
     };
     constexpr Sheet sheets[] = {
-        {"image2.png", 24, 32}, {"image5.png", 30, 30},   {"item0.png", 30, 30},
-        {"item1.png", 30, 30},  {"item2.png", 30, 30},    {"enemy0.png", 30, 30},
-        {"enemy1.png", 30, 30}, {"enemy2.png", 30, 30},   {"enemy3.png", 50, 50},
-        {"bullet6.png", 30, 30}, {"bullet10.png", 49, 49}, {"boss_1.png", 100, 100},
+        {"image2.png", 24, 32},   {"image5.png", 30, 30},   {"item0.png", 30, 30},
+        {"item1.png", 30, 30},    {"item2.png", 30, 30},    {"enemy0.png", 30, 30},
+        {"enemy1.png", 30, 30},   {"enemy2.png", 30, 30},   {"enemy3.png", 50, 50},
+        {"bullet6.png", 30, 30},  {"bullet10.png", 49, 49}, {"boss_1.png", 100, 100},
         {"boss_4.png", 100, 100}, {"boss_7.png", 120, 120}, {"boss_8.png", 120, 120},
-        {"b_star.png", 22, 22},  {"r_star.png", 22, 22},   {"0.png", 18, 24},
+        {"b_star.png", 22, 22},   {"r_star.png", 22, 22},   {"0.png", 18, 24},
         {"sys0.png", 160, 20},
     };
     for (const Sheet &s : sheets) {
@@ -192,24 +192,24 @@ TEST_F(SamplePictures, SpritesStandOnBlackAndShowSomething) {
         ASSERT_GT(p.width, 0) << s.name;
         for (int y = 0; y + s.cellHeight <= p.height; y += s.cellHeight)
             for (int x = 0; x + s.cellWidth <= p.width; x += s.cellWidth)
-                ExpectSpriteBox(p, x, y, s.cellWidth, s.cellHeight,
-                                std::string(s.name) + " cell " + std::to_string(x) + "," +
-                                    std::to_string(y));
+                ExpectSpriteBox(
+                    p, x, y, s.cellWidth, s.cellHeight,
+                    std::string(s.name) + " cell " + std::to_string(x) + "," + std::to_string(y));
     }
 }
 
 TEST_F(SamplePictures, NoSpritePixelTurnsBlackInSixteenBitColour) {
     // RGB565 keeps 5 bits of red and blue and 6 of green: darker pixels would become
     // transparent on the screen although they are not black in the file.
-    for (const char *name : {"image0.png", "image2.png", "image5.png", "enemy0.png",
-                             "enemy3.png", "bullet0.png", "bullet4.png", "boss_2.png",
-                             "boss_8.png", "selectCHARA.png", "title2.png", "yn.png"}) {
+    for (const char *name :
+         {"image0.png", "image2.png", "image5.png", "enemy0.png", "enemy3.png", "bullet0.png",
+          "bullet4.png", "boss_2.png", "boss_8.png", "selectCHARA.png", "title2.png", "yn.png"}) {
         Picture p = Read(name);
         ASSERT_GT(p.width, 0) << name;
         int dim = 0;
         for (size_t i = 0; i < p.rgb.size(); i += 3)
-            if ((p.rgb[i] | p.rgb[i + 1] | p.rgb[i + 2]) != 0 && p.rgb[i] < 8 &&
-                p.rgb[i + 1] < 4 && p.rgb[i + 2] < 8)
+            if ((p.rgb[i] | p.rgb[i + 1] | p.rgb[i + 2]) != 0 && p.rgb[i] < 8 && p.rgb[i + 1] < 4 &&
+                p.rgb[i + 2] < 8)
                 ++dim;
         EXPECT_EQ(dim, 0) << name;
     }

@@ -189,8 +189,7 @@ void FillStar(Canvas &c, double cx, double cy, double outer, double inner, int p
     }
 }
 
-void DrawLine(Canvas &c, double x0, double y0, double x1, double y1, double thickness,
-              Colour col) {
+void DrawLine(Canvas &c, double x0, double y0, double x1, double y1, double thickness, Colour col) {
     double half = thickness / 2;
     Box b = ClipBox(c, std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
                     std::max(y0, y1) + half);
@@ -313,13 +312,15 @@ void DrawShadowText(Canvas &c, int x, int y, std::string_view text, int scale, C
 void OutlineSprite(Canvas &c, int x, int y, int w, int h, Colour outline) {
     std::vector<uint8_t> solid(size_t(w) * h);
     for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) solid[size_t(yy) * w + xx] = !IsBlack(GetPixel(c, x + xx, y + yy));
+        for (int xx = 0; xx < w; ++xx)
+            solid[size_t(yy) * w + xx] = !IsBlack(GetPixel(c, x + xx, y + yy));
     auto at = [&](int xx, int yy) {
         return xx >= 0 && yy >= 0 && xx < w && yy < h && solid[size_t(yy) * w + xx];
     };
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx)
-            if (!at(xx, yy) && (at(xx - 1, yy) || at(xx + 1, yy) || at(xx, yy - 1) || at(xx, yy + 1)))
+            if (!at(xx, yy) &&
+                (at(xx - 1, yy) || at(xx + 1, yy) || at(xx, yy - 1) || at(xx, yy + 1)))
                 SetPixel(c, x + xx, y + yy, outline);
 }
 

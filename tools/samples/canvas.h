@@ -59,8 +59,7 @@ void FillTriangle(Canvas &c, double ax, double ay, double bx, double by, double 
                   Colour col);
 void FillStar(Canvas &c, double cx, double cy, double outer, double inner, int points,
               double turnDegrees, Colour col);
-void DrawLine(Canvas &c, double x0, double y0, double x1, double y1, double thickness,
-              Colour col);
+void DrawLine(Canvas &c, double x0, double y0, double x1, double y1, double thickness, Colour col);
 
 //------------------------------------------------------------------------------------------
 // Text: a 5x7 bitmap font (A-Z, 0-9 and a little punctuation; lower case is drawn upper)

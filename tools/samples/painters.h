@@ -25,24 +25,24 @@ void DrawBust(Canvas &c, double cx, double cy, double radius, int who, bool spea
 // A standing figure from head to feet, head centre and head radius.
 void DrawFigure(Canvas &c, double cx, double cy, double radius, int who);
 
-void PaintPortraitSheet(Canvas &c, int);        // image0: 2 x 8 cells of 100 x 100
-void PaintPlayerSheet(Canvas &c, int);          // image2: 6 x 4 cells of 24 x 32
-void PaintBoss(Canvas &c, int stageNumber);     // boss_N: the stage's opponent in a ring
-void PaintSelectCharacters(Canvas &c, int);     // selectCHARA: two 1024-wide halves
+void PaintPortraitSheet(Canvas &c, int);     // image0: 2 x 8 cells of 100 x 100
+void PaintPlayerSheet(Canvas &c, int);       // image2: 6 x 4 cells of 24 x 32
+void PaintBoss(Canvas &c, int stageNumber);  // boss_N: the stage's opponent in a ring
+void PaintSelectCharacters(Canvas &c, int);  // selectCHARA: two 1024-wide halves
 
 //------------------------------------------------------------------------------------------
 // Sprites and the side panel (picture_sprites.cpp)
 //------------------------------------------------------------------------------------------
-void PaintItemIcon(Canvas &c, int);             // image5
-void PaintItemPicture(Canvas &c, int type);     // item0..2 for types 1..3
-void PaintDigit(Canvas &c, int digit);          // 0..9
-void PaintDecimalPoint(Canvas &c, int);         // ten
-void PaintPercentSign(Canvas &c, int);          // per
-void PaintSecondsSign(Canvas &c, int);          // sec
-void PaintStar(Canvas &c, int speed);           // b_star (0) and r_star (1)
-void PaintPanelLabel(Canvas &c, int label);     // sys0..5
-void PaintEnemy(Canvas &c, int kind);           // enemy0..3
-void PaintBullet(Canvas &c, int kind);          // bullet0..10
+void PaintItemIcon(Canvas &c, int);          // image5
+void PaintItemPicture(Canvas &c, int type);  // item0..2 for types 1..3
+void PaintDigit(Canvas &c, int digit);       // 0..9
+void PaintDecimalPoint(Canvas &c, int);      // ten
+void PaintPercentSign(Canvas &c, int);       // per
+void PaintSecondsSign(Canvas &c, int);       // sec
+void PaintStar(Canvas &c, int speed);        // b_star (0) and r_star (1)
+void PaintPanelLabel(Canvas &c, int label);  // sys0..5
+void PaintEnemy(Canvas &c, int kind);        // enemy0..3
+void PaintBullet(Canvas &c, int kind);       // bullet0..10
 
 //------------------------------------------------------------------------------------------
 // Stage pictures (picture_stages.cpp)
@@ -53,11 +53,11 @@ void PaintStageScene(Canvas &c, int stageNumber);  // 0N-s: what claimed cells r
 //------------------------------------------------------------------------------------------
 // Screens (picture_screens.cpp)
 //------------------------------------------------------------------------------------------
-void PaintMessageWindow(Canvas &c, int);        // image1
-void PaintContinueOverlay(Canvas &c, int);      // image3
-void PaintContinueBox(Canvas &c, int);          // image4
-void PaintYesNo(Canvas &c, int);                // yn
-void PaintTitle(Canvas &c, int);                // title
-void PaintTitleMenu(Canvas &c, int);            // title2
-void PaintSelectBackground(Canvas &c, int);     // selectBG
-void PaintEnding(Canvas &c, int page);          // ending (0), ending_staff (1), ending_clear (2)
+void PaintMessageWindow(Canvas &c, int);     // image1
+void PaintContinueOverlay(Canvas &c, int);   // image3
+void PaintContinueBox(Canvas &c, int);       // image4
+void PaintYesNo(Canvas &c, int);             // yn
+void PaintTitle(Canvas &c, int);             // title
+void PaintTitleMenu(Canvas &c, int);         // title2
+void PaintSelectBackground(Canvas &c, int);  // selectBG
+void PaintEnding(Canvas &c, int page);       // ending (0), ending_staff (1), ending_clear (2)

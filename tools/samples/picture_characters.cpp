@@ -32,19 +32,54 @@ constexpr Colour SkinShade{232, 188, 160};
 // Indexed by PortraitRow; row 0 is nobody.
 constexpr std::array<Look, 8> looks = {{
     {"", {}, {}, {}, {}, Hair::Bob, Accessory::Ribbon},
-    {"SAYLE", {196, 36, 52}, {170, 40, 40}, {244, 244, 250}, {214, 40, 56}, Hair::Long,
+    {"SAYLE",
+     {196, 36, 52},
+     {170, 40, 40},
+     {244, 244, 250},
+     {214, 40, 56},
+     Hair::Long,
      Accessory::Ribbon},
-    {"BRELKA", {64, 104, 226}, {230, 180, 40}, {52, 48, 112}, {236, 200, 70}, Hair::Bob,
+    {"BRELKA",
+     {64, 104, 226},
+     {230, 180, 40},
+     {52, 48, 112},
+     {236, 200, 70},
+     Hair::Bob,
      Accessory::WitchHat},
-    {"NOCTA", {92, 56, 150}, {220, 60, 90}, {30, 36, 90}, {210, 210, 240}, Hair::Long,
+    {"NOCTA",
+     {92, 56, 150},
+     {220, 60, 90},
+     {30, 36, 90},
+     {210, 210, 240},
+     Hair::Long,
      Accessory::Moon},
-    {"GLIMSY", {150, 226, 120}, {40, 150, 200}, {70, 170, 90}, {250, 250, 200}, Hair::TwinTails,
+    {"GLIMSY",
+     {150, 226, 120},
+     {40, 150, 200},
+     {70, 170, 90},
+     {250, 250, 200},
+     Hair::TwinTails,
      Accessory::Wings},
-    {"PUPELLE", {250, 140, 190}, {200, 70, 140}, {250, 200, 220}, {220, 60, 120}, Hair::Bob,
+    {"PUPELLE",
+     {250, 140, 190},
+     {200, 70, 140},
+     {250, 200, 220},
+     {220, 60, 120},
+     Hair::Bob,
      Accessory::Bow},
-    {"HOLLIN", {214, 222, 236}, {60, 140, 170}, {40, 150, 160}, {230, 250, 255}, Hair::SideTail,
+    {"HOLLIN",
+     {214, 222, 236},
+     {60, 140, 170},
+     {40, 150, 160},
+     {230, 250, 255},
+     Hair::SideTail,
      Accessory::Snowflake},
-    {"VEYRA", {244, 200, 70}, {150, 60, 200}, {120, 50, 170}, {250, 220, 110}, Hair::Long,
+    {"VEYRA",
+     {244, 200, 70},
+     {150, 60, 200},
+     {120, 50, 170},
+     {250, 220, 110},
+     Hair::Long,
      Accessory::Crown},
 }};
 
@@ -90,8 +125,8 @@ void DrawAccessory(Canvas &c, double cx, double cy, double r, const Look &look) 
             break;
         case Accessory::WitchHat:
             FillEllipse(c, cx, cy - 0.75 * r, 1.45 * r, 0.28 * r, look.outfit);
-            FillTriangle(c, cx - 0.85 * r, cy - 0.8 * r, cx + 0.85 * r, cy - 0.8 * r,
-                         cx + 0.35 * r, cy - 2.3 * r, look.outfit);
+            FillTriangle(c, cx - 0.85 * r, cy - 0.8 * r, cx + 0.85 * r, cy - 0.8 * r, cx + 0.35 * r,
+                         cy - 2.3 * r, look.outfit);
             FillRect(c, int(cx - 0.75 * r), int(cy - 1.05 * r), int(1.5 * r), int(0.2 * r) + 1, t);
             break;
         case Accessory::Moon:  // a crescent hairpin
@@ -170,9 +205,10 @@ void DrawFigure(Canvas &c, double cx, double cy, double r, int who) {
     for (double side : {-1.0, 1.0}) {
         FillRect(c, int(cx + side * 0.45 * r - 0.17 * r), int(cy + 3.2 * r), int(0.34 * r),
                  int(1.3 * r), Skin);
-        FillEllipse(c, cx + side * 0.5 * r, cy + 4.55 * r, 0.32 * r, 0.17 * r, Scale(look.trim, 60));
-        DrawLine(c, cx + side * 0.75 * r, cy + 1.5 * r, cx + side * 1.35 * r, cy + 2.8 * r,
-                 0.3 * r, look.outfit);
+        FillEllipse(c, cx + side * 0.5 * r, cy + 4.55 * r, 0.32 * r, 0.17 * r,
+                    Scale(look.trim, 60));
+        DrawLine(c, cx + side * 0.75 * r, cy + 1.5 * r, cx + side * 1.35 * r, cy + 2.8 * r, 0.3 * r,
+                 look.outfit);
         FillCircle(c, cx + side * 1.37 * r, cy + 2.9 * r, 0.2 * r, Skin);
     }
     FillTriangle(c, cx, cy + 0.9 * r, cx - 1.45 * r, cy + 3.4 * r, cx + 1.45 * r, cy + 3.4 * r,
@@ -181,8 +217,7 @@ void DrawFigure(Canvas &c, double cx, double cy, double r, int who) {
     FillRect(c, int(cx - 1.45 * r), int(cy + 3.25 * r), int(2.9 * r), int(0.15 * r) + 1, look.trim);
     FillTriangle(c, cx - 0.35 * r, cy + 1.0 * r, cx + 0.35 * r, cy + 1.0 * r, cx, cy + 1.55 * r,
                  look.trim);
-    FillRect(c, int(cx - 0.2 * r), int(cy + 0.75 * r), int(0.4 * r) + 1, int(0.35 * r),
-             SkinShade);
+    FillRect(c, int(cx - 0.2 * r), int(cy + 0.75 * r), int(0.4 * r) + 1, int(0.35 * r), SkinShade);
     DrawFace(c, cx, cy, r, look, false);
 }
 
@@ -226,8 +261,10 @@ void DrawWalker(Canvas &c, int ox, int oy, int who, Facing facing, int step) {
     // Legs: on the side view they swing forward and back, on the others up and down.
     for (int leg = 0; leg < 2; ++leg) {
         int lx = ox + (leg ? 13 : 9), top = oy + 24, length = 6;
-        if (side) lx = ox + 10 + (leg ? step * 2 : -step * 2) + 1;
-        else if (step != 0 && (leg == 0) == (step > 0)) length -= 1;
+        if (side)
+            lx = ox + 10 + (leg ? step * 2 : -step * 2) + 1;
+        else if (step != 0 && (leg == 0) == (step > 0))
+            length -= 1;
         FillRect(c, lx, top, 2, length, Skin);
         FillRect(c, lx - (side ? 0 : 0), top + length - 2, side ? 4 : 3, 2, Scale(look.trim, 55));
     }
@@ -294,9 +331,9 @@ void PaintPlayerSheet(Canvas &c, int) {
 //------------------------------------------------------------------------------------------
 void PaintBoss(Canvas &c, int stageNumber) {
     // Opponent of each stage, boss_1 to boss_7.
-    constexpr std::array<int, 8> opponents = {PortraitNone,   PortraitGlimsy, PortraitNocta,
+    constexpr std::array<int, 8> opponents = {PortraitNone,    PortraitGlimsy, PortraitNocta,
                                               PortraitPupelle, PortraitBrelka, PortraitSayle,
-                                              PortraitHollin, PortraitVeyra};
+                                              PortraitHollin,  PortraitVeyra};
     double size = c.width, mid = size / 2;
     if (stageNumber >= 8) {
         // A dark sun with a single eye.
@@ -340,8 +377,8 @@ void PaintSelectCharacters(Canvas &c, int) {
         const Look &look = LookOf(card.who);
         int ox = half * 1024;
         // The heroine, large, on a glowing disc.
-        FillEllipse(c, ox + 700, 690, 230, 40, Mix(look.trim, {20, 20, 40}, 120));
-        DrawFigure(c, ox + 700, 190, 95, card.who);
+        FillEllipse(c, ox + 720, 628, 170, 28, Mix(look.trim, {40, 40, 90}, 150));
+        DrawFigure(c, ox + 720, 280, 75, card.who);
         // Her card.
         FillRoundRect(c, ox + 60, 200, 400, 330, 18, Mix(look.outfit, {16, 16, 40}, 170));
         FillRoundRect(c, ox + 66, 206, 388, 318, 14, Mix(look.outfit, {30, 30, 60}, 200));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string_view>
 
 #include "tools/samples/painters.h"
@@ -81,8 +82,8 @@ void PaintYesNo(Canvas &c, int) {
             DrawPlate(c, ox + 2, oy + 2, 132, 34, selected);
             std::string_view word = words[size_t(row)];
             Colour ink = selected ? White : Colour{150, 160, 200};
-            if (selected) DrawTextCentred(c, ox + 69, oy + 13, word, 2, {120, 50, 20});
-            DrawTextCentred(c, ox + 68, oy + 12, word, 2, ink);
+            if (selected) DrawTextCentred(c, ox + 70, oy + 11, word, 3, {120, 50, 20});
+            DrawTextCentred(c, ox + 68, oy + 9, word, 3, ink);
         }
 }
 
@@ -140,10 +141,11 @@ void PaintSelectBackground(Canvas &c, int) {
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             if (((x + 2 * y) / 40) % 2) BlendPixel(c, x, y, White, 14);
-    FillRect(c, 0, 50, c.width, 100, {20, 24, 60});
-    FillRect(c, 0, 150, c.width, 4, {250, 200, 90});
-    DrawShadowText(c, 512 - TextWidth("CHOOSE YOUR HEROINE", 6) / 2, 78, "CHOOSE YOUR HEROINE",
-                   6, {255, 230, 150}, {80, 30, 60});
+    // The heading stays above the heroines, whose hats reach up to y 110.
+    FillRect(c, 0, 20, c.width, 76, {20, 24, 60});
+    FillRect(c, 0, 96, c.width, 4, {250, 200, 90});
+    DrawShadowText(c, 512 - TextWidth("CHOOSE YOUR HEROINE", 6) / 2, 37, "CHOOSE YOUR HEROINE", 6,
+                   {255, 230, 150}, {80, 30, 60});
 }
 
 //------------------------------------------------------------------------------------------
@@ -154,6 +156,12 @@ void PaintEnding(Canvas &c, int page) {
         VerticalGradient(c, 0, 0, 1024, 650, {120, 170, 250}, {255, 210, 170});
         GlowCircle(c, 512, 420, 400, {255, 240, 200}, 170);
         FillCircle(c, 512, 430, 90, {255, 230, 150});
+        for (int i = 0; i < 4; ++i) {
+            double x = 130 + i * 260.0, y = 90 + (i % 2) * 70.0;
+            FillEllipse(c, x, y, 70, 22, White);
+            FillCircle(c, x - 25, y - 10, 26, White);
+            FillCircle(c, x + 18, y - 16, 30, White);
+        }
         FillEllipse(c, 512, 760, 800, 320, {110, 190, 100});
         FillEllipse(c, 200, 700, 420, 220, {90, 170, 90});
         // Everyone met on the way, gathered on the hill.
@@ -191,13 +199,13 @@ void PaintEnding(Canvas &c, int page) {
         return;
     }
     for (int i = 0; i < 12; ++i) {
-        double a = i * 3.14159265 / 6;
-        FillStar(c, 512 + 330 * std::cos(a), 330 + 230 * std::sin(a), 22, 9, 5, i * 10.0,
+        double a = (i + 0.5) * std::numbers::pi / 6;
+        FillStar(c, 512 + 470 * std::cos(a), 384 + 300 * std::sin(a), 22, 9, 5, i * 10.0,
                  i % 2 ? Colour{255, 210, 80} : Colour{140, 200, 255});
     }
     GlowCircle(c, 512, 330, 300, {180, 120, 255}, 120);
-    DrawShadowText(c, 512 - TextWidth("ALL CLEAR!", 14) / 2, 270, "ALL CLEAR!", 14,
-                   {255, 230, 120}, {140, 40, 80});
+    DrawShadowText(c, 512 - TextWidth("ALL CLEAR!", 14) / 2, 270, "ALL CLEAR!", 14, {255, 230, 120},
+                   {140, 40, 80});
     DrawTextCentred(c, 512, 470, "THANK YOU FOR PLAYING", 4, {240, 240, 255});
     DrawTextCentred(c, 512, 540, "THE EXTRA STAGE AWAITS ON THE TITLE", 3, {200, 200, 240});
 }

@@ -104,10 +104,9 @@ void PaintDecimalPoint(Canvas &c, int) {
 void PaintPercentSign(Canvas &c, int) { PaintPanelGlyph(c, "%", 1, 1); }
 
 void PaintSecondsSign(Canvas &c, int) {
-    // A double prime, the seconds mark, then a small s.
-    DrawLine(c, 4, 2, 2.5, 9, 2.5, White);
-    DrawLine(c, 9, 2, 7.5, 9, 2.5, White);
-    DrawText(c, 6, 10, "S", 2, White);
+    // A double prime, the seconds mark.
+    DrawLine(c, 6, 2, 3.5, 12, 3, White);
+    DrawLine(c, 13, 2, 10.5, 12, 3, White);
     GradeBox(c, 0, 0, c.width, c.height, {255, 255, 255}, {110, 200, 255});
     OutlineSprite(c, 0, 0, c.width, c.height, Outline);
 }
@@ -121,7 +120,7 @@ void PaintStar(Canvas &c, int speed) {
 }
 
 void PaintPanelLabel(Canvas &c, int label) {
-    constexpr std::array<std::string_view, 6> labels = {"HIGH SCORE", "SCORE", "LIVES",
+    constexpr std::array<std::string_view, 6> labels = {"HIGH SCORE", "SCORE",      "LIVES",
                                                         "SPEED",      "PERCENTAGE", "TIME"};
     DrawText(c, 2, 3, labels[size_t(label) % labels.size()], 2, White);
     GradeBox(c, 0, 0, c.width, c.height, {255, 240, 170}, {250, 150, 60});

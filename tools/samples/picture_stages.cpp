@@ -33,13 +33,13 @@ struct VeilStyle {
 
 constexpr std::array<VeilStyle, 8> veilStyles = {{
     {{}, {}},
-    {{16, 44, 26}, {30, 74, 42}},    // 1 checks
-    {{18, 22, 58}, {32, 40, 96}},    // 2 stripes
-    {{50, 18, 46}, {84, 32, 76}},    // 3 dots
-    {{48, 32, 18}, {78, 54, 30}},    // 4 bricks
-    {{60, 28, 14}, {96, 50, 22}},    // 5 rings
-    {{14, 42, 52}, {26, 72, 86}},    // 6 lattice
-    {{38, 14, 58}, {66, 28, 92}},    // 7 rays
+    {{16, 44, 26}, {30, 74, 42}},  // 1 checks
+    {{18, 22, 58}, {32, 40, 96}},  // 2 stripes
+    {{50, 18, 46}, {84, 32, 76}},  // 3 dots
+    {{48, 32, 18}, {78, 54, 30}},  // 4 bricks
+    {{60, 28, 14}, {96, 50, 22}},  // 5 rings
+    {{14, 42, 52}, {26, 72, 86}},  // 6 lattice
+    {{38, 14, 58}, {66, 28, 92}},  // 7 rays
 }};
 
 // 0 for the dark colour, 255 for the light one.
@@ -169,8 +169,11 @@ void PaintTwilightLake(Canvas &c, Dice &dice) {
         int y = 390 + dice.Roll(200), x = dice.Roll(800);
         FillRect(c, x, y, 30 + dice.Roll(80), 2, {255, 220, 230});
     }
-    FillRect(c, 530, 400, 60, 180, {255, 240, 200});
-    for (int y = 400; y < 580; y += 6) FillRect(c, 520 + dice.Roll(20), y, 80, 3, {200, 150, 190});
+    // The moon's path on the water, broken by ripples.
+    for (int y = 392; y < 590; y += 7) {
+        int w = 30 + (y - 392) / 4 + dice.Roll(30);
+        FillRect(c, 560 - w / 2 + dice.Roll(16) - 8, y, w, 3, {255, 240, 200});
+    }
 }
 
 void PaintCandyLand(Canvas &c, Dice &dice) {
@@ -181,8 +184,7 @@ void PaintCandyLand(Canvas &c, Dice &dice) {
         double x = 80 + i * 160.0, top = 300 + (i % 2) * 40;
         FillRect(c, int(x) - 4, int(top), 8, 300, {250, 250, 250});
         for (int r = 6; r >= 1; --r)
-            FillCircle(c, x, top, r * 11.0,
-                       r % 2 ? Colour{250, 90, 150} : Colour{255, 250, 255});
+            FillCircle(c, x, top, r * 11.0, r % 2 ? Colour{250, 90, 150} : Colour{255, 250, 255});
         FillCircle(c, x, top, 10, {120, 220, 250});
     }
     for (int y = 470; y < 600; ++y)
@@ -190,8 +192,7 @@ void PaintCandyLand(Canvas &c, Dice &dice) {
             SetPixel(c, x, y, ((x + y) / 20) % 2 ? Colour{250, 120, 170} : Colour{255, 250, 250});
     for (int i = 0; i < 60; ++i) {
         int x = dice.Roll(800), y = 480 + dice.Roll(110);
-        FillRoundRect(c, x, y, 14, 7, 3,
-                      i % 3 ? Colour{120, 220, 160} : Colour{255, 220, 80});
+        FillRoundRect(c, x, y, 14, 7, 3, i % 3 ? Colour{120, 220, 160} : Colour{255, 220, 80});
     }
 }
 
@@ -206,7 +207,8 @@ void PaintForest(Canvas &c, Dice &dice) {
         FillRect(c, x + 6, 0, 8, 520, {140, 100, 70});
     }
     for (int i = 0; i < 12; ++i)
-        FillCircle(c, i * 75, 20 + dice.Roll(40), 90, i % 2 ? Colour{50, 140, 70} : Colour{70, 170, 80});
+        FillCircle(c, i * 75, 20 + dice.Roll(40), 90,
+                   i % 2 ? Colour{50, 140, 70} : Colour{70, 170, 80});
     FillRect(c, 0, 500, 800, 100, {90, 160, 70});
     for (int i = 0; i < 14; ++i) {
         double x = 30 + dice.Roll(740), y = 540 + dice.Roll(40);
@@ -273,12 +275,26 @@ void PaintStarPalace(Canvas &c, Dice &dice) {
 void PaintStageScene(Canvas &c, int stageNumber) {
     Dice dice{uint32_t(stageNumber) * 7919u + 17u};
     switch (stageNumber) {
-        case 1: PaintMeadow(c, dice); break;
-        case 2: PaintTwilightLake(c, dice); break;
-        case 3: PaintCandyLand(c, dice); break;
-        case 4: PaintForest(c, dice); break;
-        case 5: PaintSunsetSea(c, dice); break;
-        case 6: PaintSnowPeaks(c, dice); break;
-        default: PaintStarPalace(c, dice); break;
+        case 1:
+            PaintMeadow(c, dice);
+            break;
+        case 2:
+            PaintTwilightLake(c, dice);
+            break;
+        case 3:
+            PaintCandyLand(c, dice);
+            break;
+        case 4:
+            PaintForest(c, dice);
+            break;
+        case 5:
+            PaintSunsetSea(c, dice);
+            break;
+        case 6:
+            PaintSnowPeaks(c, dice);
+            break;
+        default:
+            PaintStarPalace(c, dice);
+            break;
     }
 }
