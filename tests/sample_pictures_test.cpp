@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
+#include "platform/kit.h"
 #include "tests/support/test_support.h"
 #include "tools/samples/samples.h"
 
@@ -296,6 +298,46 @@ TEST_F(SamplePictures, CapturedSceneIsBrighterThanItsVeilAndStagesDiffer) {
                                           scenes[size_t(b)].Brightness(x, y)) > 60;
             EXPECT_GT(differing, 3000) << "stages " << a << " and " << b;
         }
+}
+
+TEST_F(SamplePictures, TheKitLoadsEveryPictureAndCutsTheBulletTiles) {
+    KitUseHeadless(true);
+    ASSERT_EQ(StartKit(), 0);
+    for (const Expected &e : expectedPictures) {
+        int image = LoadImageFile((dir->path / e.name).c_str());
+        int w = 0, h = 0;
+        ASSERT_EQ(GetImageSize(image, &w, &h), 0) << e.name;
+        EXPECT_EQ(w, e.width) << e.name;
+        EXPECT_EQ(h, e.height) << e.name;
+        DeleteImage(image, 0);
+    }
+    // The cuts the game asks for at start-up.
+    struct Cut {
+        const char *name;
+        int total, width, height;
+    };
+    for (const Cut &cut : {Cut{"bullet4.png", 6, 16, 16}, Cut{"bullet5.png", 6, 9, 16},
+                           Cut{"bullet6.png", 6, 30, 30}, Cut{"bullet7.png", 3, 16, 18}}) {
+        int tiles[6] = {};
+        ASSERT_EQ(LoadImageTiles((dir->path / cut.name).c_str(), cut.total, cut.total, 1, cut.width,
+                                 cut.height, tiles),
+                  0)
+            << cut.name;
+        for (int i = 0; i < cut.total; ++i) {
+            int w = 0, h = 0;
+            ASSERT_EQ(GetImageSize(tiles[i], &w, &h), 0) << cut.name << " tile " << i;
+            EXPECT_EQ(w, cut.width) << cut.name;
+            EXPECT_EQ(h, cut.height) << cut.name;
+        }
+    }
+    // A transparent sprite draw keeps the screen under the sprite's background.
+    KitColor grey = MakeColor(100, 100, 100);
+    DrawRectangle(0, 0, 100, 100, grey, 1);
+    int enemy = LoadImageFile((dir->path / "enemy0.png").c_str());
+    DrawImagePart(10, 10, 0, 0, 30, 30, enemy, 1, 0);
+    EXPECT_EQ(KitReadPixel(10, 10), grey) << "corner of the frame";
+    EXPECT_NE(KitReadPixel(25, 25), grey) << "middle of the slime";
+    EndKit();
 }
 
 TEST(SamplePicturesFailure, ReportsAFolderThatCannotBeWritten) {

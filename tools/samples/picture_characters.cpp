@@ -302,9 +302,12 @@ void DrawWalker(Canvas &c, int ox, int oy, int who, Facing facing, int step) {
         FillTriangle(c, hx - 5, oy + 5, hx + 5, oy + 5, hx + (side ? -3 : 2), oy, look.outfit);
         FillRect(c, int(hx) - 4, oy + 4, 8, 1, look.trim);
     } else {
+        // Lighter than in the portrait: at this size a ribbon the hair's colour reads as ears.
         double bx = facing == FacingRight ? hx - 3 : hx;
-        FillTriangle(c, bx, oy + 5, bx - 4, oy + 2, bx - 3, oy + 7, look.trim);
-        FillTriangle(c, bx, oy + 5, bx + 4, oy + 2, bx + 3, oy + 7, look.trim);
+        Colour ribbon = Mix(look.trim, White, 150);
+        FillTriangle(c, bx, oy + 5, bx - 4, oy + 2, bx - 3, oy + 7, ribbon);
+        FillTriangle(c, bx, oy + 5, bx + 4, oy + 2, bx + 3, oy + 7, ribbon);
+        FillRect(c, int(bx) - 1, oy + 4, 2, 2, look.trim);
     }
     OutlineSprite(c, ox, oy, 24, 32, SpriteDark);
 }
