@@ -302,6 +302,7 @@ TEST_F(SamplePictures, CapturedSceneIsBrighterThanItsVeilAndStagesDiffer) {
 
 TEST_F(SamplePictures, TheKitLoadsEveryPictureAndCutsTheBulletTiles) {
     KitUseHeadless(true);
+    SetLogFileOutput(0);
     ASSERT_EQ(StartKit(), 0);
     for (const Expected &e : expectedPictures) {
         int image = LoadImageFile((dir->path / e.name).c_str());
