@@ -1,4 +1,4 @@
-// sample_resources - writes our own sample pictures and sounds into a res/ folder.
+// sample_resources - writes our own sample pictures, sounds and ending text into a res/ folder.
 // Usage: sample_resources <res folder>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +17,6 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot create %s: %s\n", argv[1], ec.message().c_str());
         return 1;
     }
-    bool ok = WriteSamplePictures(res) && WriteSampleSounds(res);
+    bool ok = WriteSamplePictures(res) && WriteSampleSounds(res) && WriteSampleText(res);
     return ok ? 0 : 1;
 }

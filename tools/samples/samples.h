@@ -5,3 +5,4 @@
 
 bool WriteSamplePictures(const std::filesystem::path &resDir);  // every picture the game names
 bool WriteSampleSounds(const std::filesystem::path &resDir);    // every sound the game names
+bool WriteSampleText(const std::filesystem::path &resDir);      // text.txt: the ending's 78 lines

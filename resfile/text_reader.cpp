@@ -1,0 +1,70 @@
+/*******************************************************************************************
+ *
+ *  text_reader.cpp - the kit's line reader over any file of the file function table
+ *
+ *  Only CR LF ends a line; a double-byte Shift-JIS character is never split; a line longer
+ *  than the buffer comes back in pieces. The reader keeps no state: it reads a chunk, scans
+ *  it, and seeks the file back to the start of the next line.
+ *
+ *******************************************************************************************/
+#include "platform/kit_host.h"
+#include "resfile/file_table.h"
+
+namespace {
+
+constexpr unsigned char CarriageReturn = 0x0D;
+constexpr unsigned char LineFeed = 0x0A;
+constexpr int32_t CharsetKorean = 2;    // every byte with bit 7 set leads a pair
+constexpr int32_t CharsetShiftJis = 1;
+
+}  // namespace
+
+int32_t IsLeadByte(const unsigned char *p, int32_t charset) {
+    unsigned char b = *p;
+    if (charset == CharsetKorean) return (b & 0x80) ? 1 : 0;
+    return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 1 : 0;
+}
+
+FileHandle OpenTextFile(const char *path) {
+    KitLockGuard lock;
+    return CallFileOpen(path, FileModeDirect, 1);
+}
+
+int32_t CloseTextFile(FileHandle handle) {
+    KitLockGuard lock;
+    return CallFileClose(handle);
+}
+
+int32_t ReadTextLine(char *buffer, int32_t size, FileHandle handle) {
+    KitLockGuard lock;
+    if (size < 2) return -1;
+    if (CallFileAtEnd(handle) != 0) return -1;
+    int32_t start = CallFileTell(handle);
+    int32_t n = CallFileRead(buffer, 1, static_cast<uint32_t>(size - 1), handle);
+    if (n <= 0) return -1;
+
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(buffer);
+    int32_t i = 0;
+    while (i < n && bytes[i] != 0) {
+        if (IsLeadByte(bytes + i, CharsetShiftJis)) {
+            if (i + 2 > n) {
+                // A lone lead byte as the very last byte of the file would be read again
+                // forever: hand it out as part of the line instead.
+                if (i == 0) {
+                    i = 1;
+                    break;
+                }
+                CallFileSeek(handle, start + i, SeekFromStart);
+                break;
+            }
+            i += 2;
+        } else if (bytes[i] == CarriageReturn && i + 1 < n && bytes[i + 1] == LineFeed) {
+            CallFileSeek(handle, start + i + 2, SeekFromStart);
+            break;
+        } else {
+            i += 1;
+        }
+    }
+    buffer[i] = '\0';
+    return i;
+}
