@@ -56,8 +56,6 @@ TEST_F(EndingTest, FirstPageOpensTheFileAndShowsLinesOneToThree) {
     EXPECT_EQ(Row(1), "");  // an empty line keeps its slot
     EXPECT_EQ(Row(2), "line 6");
     RunPagesThrough(26);
-    EndKit();
-    StartKit();
 }
 
 TEST_F(EndingTest, PageTwentyFiveClosesTheFileAndLaterPagesReadNothing) {
