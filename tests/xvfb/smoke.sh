@@ -14,8 +14,13 @@ pid=$!
 
 window=$(wait_for_window) || { echo "no window appeared"; kill $pid; exit 1; }
 sleep 0.5
-press_key "$window" Escape
-
+# The window comes up before the pictures load; a slow (sanitized) build may still be
+# loading at the first press, so press again until the loop sees one.
+for _ in $(seq 1 10); do
+    kill -0 $pid 2>/dev/null || break
+    press_key "$window" Escape
+    for _ in $(seq 1 5); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+done
 for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then echo "still running after Escape"; kill $pid; exit 1; fi
 wait $pid
