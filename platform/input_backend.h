@@ -47,6 +47,7 @@ constexpr uint8_t HatLeft = 0x8;
 struct InputBackend {
     int (*countControllers)(void);                          // attached controllers
     bool (*describeController)(int index, ControllerInfo *info);    // in enumeration order
+    bool (*describeJoystickId)(uint32_t id, ControllerInfo *info);  // simple joystick id 0..7
     bool (*openController)(uint32_t serial);                // false once detached
     void (*closeController)(uint32_t serial);
     void (*updateControllers)(void);                        // before a poll: fetch new values

@@ -65,6 +65,13 @@ bool DescribeController(int index, ControllerInfo *info) {
     return true;
 }
 
+// Simple joystick ids are slots: pad n answers as id n while attached.
+bool DescribeJoystickId(uint32_t id, ControllerInfo *info) {
+    if (id >= pads.size() || !pads[id].attached) return false;
+    *info = pads[id].info;
+    return true;
+}
+
 bool OpenController(uint32_t serial) {
     FakePad *pad = PadBySerial(serial);
     if (!pad || !pad->attached || serial >= openCounts.size()) return false;
@@ -125,7 +132,7 @@ void Record(const char *line) {
 }  // namespace
 
 const InputBackend fakeInputBackend = {
-    CountControllers, DescribeController, OpenController, CloseController, UpdateControllers,
+    CountControllers, DescribeController, DescribeJoystickId, OpenController, CloseController, UpdateControllers,
     ReadController,   ReadKeyboard,       ReadWindowsKeys, WindowActive,   Clock,
     ThreadId,         false,              false,           RefusalFor,      Record,
 };

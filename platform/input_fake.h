@@ -68,3 +68,11 @@ struct LiveInputRecords {
 };
 LiveInputRecords FakeLiveRecords(void);
 bool FakeEffectPlaying(uint32_t serial, EffectKind kind);
+
+//------------------------------------------------------------------------------------------
+// Virtual joysticks of the real backend (SDL's), for tests of the real path
+//------------------------------------------------------------------------------------------
+int AttachVirtualPad(int axes, int buttons, int hats);     // a handle, or -1
+int SetVirtualPadAxis(int pad, int axis, int16_t value);   // seen at the next poll: 0, or -1
+int SetVirtualPadButton(int pad, int button, bool down);
+int DetachVirtualPad(int pad);

@@ -10,6 +10,7 @@
 
 #include "input/input_state.h"
 #include "platform/input_backend.h"
+#include "platform/input_fake.h"
 #include "platform/kit_host.h"
 
 namespace {
@@ -20,12 +21,14 @@ struct HeldJoystick {
     int references;
 };
 std::array<HeldJoystick, 16> held{};
+std::array<SDL_Joystick *, 4> virtualPads{};    // tests' virtual joysticks, opened to set values
 
 // The joystick subsystem, started on first use. When the kit has shut SDL down since, every
 // handle held is gone with it.
 bool JoysticksReady(void) {
     if (SDL_WasInit(SDL_INIT_JOYSTICK)) return true;
     held = {};
+    virtualPads = {};
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
@@ -64,6 +67,10 @@ bool DescribeController(int index, ControllerInfo *info) {
     Describe(joystick, info);
     SDL_JoystickClose(joystick);
     return true;
+}
+
+bool DescribeJoystickId(uint32_t id, ControllerInfo *info) {
+    return DescribeController(static_cast<int>(id), info);
 }
 
 bool OpenController(uint32_t serial) {
@@ -145,8 +152,59 @@ std::thread::id ThreadId(void) { return std::this_thread::get_id(); }
 }  // namespace
 
 const InputBackend sdlInputBackend = {
-    CountControllers, DescribeController, OpenController,      CloseController,
+    CountControllers, DescribeController, DescribeJoystickId, OpenController,      CloseController,
     UpdateControllers, ReadController,    ReadKeyboard,        ReadWindowsKeys,
     WindowActive,     Clock,              ThreadId,            true,
     true,             nullptr,            nullptr,
 };
+
+//------------------------------------------------------------------------------------------
+// Virtual joysticks (input_fake.h)
+//------------------------------------------------------------------------------------------
+namespace {
+
+SDL_Joystick *VirtualPad(int pad) {
+    if (pad < 0 || pad >= static_cast<int>(virtualPads.size()) || !SDL_WasInit(SDL_INIT_JOYSTICK))
+        return nullptr;
+    return virtualPads[pad];
+}
+
+}  // namespace
+
+int AttachVirtualPad(int axes, int buttons, int hats) {
+    if (!JoysticksReady()) return -1;
+    for (size_t pad = 0; pad < virtualPads.size(); pad++) {
+        if (VirtualPad(static_cast<int>(pad))) continue;
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, hats);
+        if (index < 0) return -1;
+        virtualPads[pad] = SDL_JoystickOpen(index);
+        if (!virtualPads[pad]) {
+            SDL_JoystickDetachVirtual(index);
+            return -1;
+        }
+        return static_cast<int>(pad);
+    }
+    return -1;
+}
+
+int SetVirtualPadAxis(int pad, int axis, int16_t value) {
+    SDL_Joystick *joystick = VirtualPad(pad);
+    return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, value) == 0 ? 0 : -1;
+}
+
+int SetVirtualPadButton(int pad, int button, bool down) {
+    SDL_Joystick *joystick = VirtualPad(pad);
+    Uint8 value = down ? SDL_PRESSED : SDL_RELEASED;
+    return joystick && SDL_JoystickSetVirtualButton(joystick, button, value) == 0 ? 0 : -1;
+}
+
+int DetachVirtualPad(int pad) {
+    SDL_Joystick *joystick = VirtualPad(pad);
+    if (!joystick) return -1;
+    SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    SDL_JoystickClose(joystick);
+    virtualPads[pad] = nullptr;
+    for (int index = 0; index < SDL_NumJoysticks(); index++)
+        if (SDL_JoystickGetDeviceInstanceID(index) == id) return SDL_JoystickDetachVirtual(index);
+    return -1;
+}

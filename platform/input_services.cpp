@@ -504,8 +504,7 @@ namespace {
 // The controller answering as simple joystick id, kept open for reading.
 bool SimpleJoystick(uint32_t id, ControllerInfo *info) {
     const InputBackend &backend = ActiveInputBackend();
-    if (id >= SimpleJoystickIds || static_cast<int>(id) >= backend.countControllers()) return false;
-    if (!backend.describeController(static_cast<int>(id), info)) return false;
+    if (id >= SimpleJoystickIds || !backend.describeJoystickId(id, info)) return false;
     if (simpleOpen[id] != info->serial) {
         if (simpleOpen[id] != 0) backend.closeController(simpleOpen[id]);
         simpleOpen[id] = 0;
