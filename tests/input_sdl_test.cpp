@@ -81,7 +81,7 @@ TEST_F(SdlInputTest, TheBackgroundLosesThePadAndActivationRegainsIt) {
 
 TEST_F(SdlInputTest, BothKeyPathsAgreeOnEveryKeyOfTheTable) {
     for (const KeyTranslation &e : virtualKeyScanTable) {
-        if (e.scanCode > 0xFF) continue;
+        if (e.virtualKey > 0xFF) continue;     // the two marks
         HeadlessReleaseAllKeys();
         HeadlessSetKey(e.scanCode, true);
         uint8_t windowKeys[256] = {};
@@ -96,7 +96,7 @@ TEST_F(SdlInputTest, BothKeyPathsAgreeOnEveryKeyOfTheTable) {
     InputState.fallbackMode = 1;        // the window's key state alone
     EXPECT_EQ(IsKeyPressed(KeyCodeEscape), 0) << "the lazy start";
     for (const KeyTranslation &e : virtualKeyScanTable) {
-        if (e.scanCode > 0xFF || e.virtualKey == 0x0D) continue;
+        if (e.virtualKey > 0xFF || e.virtualKey == 0x0D) continue;
         HeadlessReleaseAllKeys();
         HeadlessSetKey(e.scanCode, true);
         HeadlessAdvanceClock(1);
