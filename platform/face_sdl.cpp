@@ -213,9 +213,14 @@ void SdlFaceEnd(void) { DestroyWindow(); }
 void SdlFaceQuit(void) { SDL_Quit(); }
 
 void SdlFacePumpEvents(void) {
+    // A key pressed and released again between two passes still counts as down for one pass.
+    std::array<bool, SDL_NUM_SCANCODES> tapped{};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
+        if (event.type == SDL_KEYDOWN) {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) tapped[scancode] = true;
+        } else if (event.type == SDL_QUIT) {
             MarkClosed();
         } else if (event.type == SDL_WINDOWEVENT && window != nullptr &&
                    event.window.windowID == SDL_GetWindowID(window)) {
@@ -231,7 +236,8 @@ void SdlFacePumpEvents(void) {
     const Uint8 *keys = SDL_GetKeyboardState(&count);
     std::memset(kitKeyState, 0, sizeof kitKeyState);
     for (const ScancodeKey &key : scancodeKeys)
-        if (key.scancode < count && keys[key.scancode]) kitKeyState[key.code] = 0x80;
+        if ((key.scancode < count && keys[key.scancode]) || tapped[key.scancode])
+            kitKeyState[key.code] = 0x80;
 }
 
 int SdlFacePresent(void) {
