@@ -63,16 +63,20 @@ constexpr int32_t RedrawMarkCount = 2;      // MarkRectForRedraw's count: two fr
 //------------------------------------------------------------------------------------------
 // Queries (field pixels)
 //------------------------------------------------------------------------------------------
-int32_t ReadCellAtPixel(int32_t px, int32_t py);    // fieldGrid under the pixel, or CellOutside
-void MarkRectForRedraw(int32_t px, int32_t py, int32_t w, int32_t h);  // count 2 on the box's cells, both ends inclusive, clipped
-int32_t TestItemHit(int32_t px, int32_t py, int32_t w, int32_t h,
-                    int32_t mode);                  // 1 when a present item overlaps the box
-int32_t ProbeBoxCells(int32_t px, int32_t py, int32_t w, int32_t h,
-                      int32_t mode);                // 0, 1 or ProbeResultTrail by ProbeMode; sets hitTrailCellX/Y
+// The cell under a pixel, or CellOutside.
+int32_t ReadCellAtPixel(int32_t px, int32_t py);
+// Count 2 on the box's cells, x from px / 2 to (px + w) / 2 both inclusive (likewise y),
+// clipped to the field; sprites call it when they move, die or vanish.
+void MarkRectForRedraw(int32_t px, int32_t py, int32_t w, int32_t h);
+// 1 when a present item (type > 0, not collected) overlaps the box, by ItemHitMode.
+int32_t TestItemHit(int32_t px, int32_t py, int32_t w, int32_t h, int32_t mode);
+// 0, 1 or ProbeResultTrail by ProbeMode over cells px / 2 up to but not including
+// (px + w) / 2 (likewise y), x-major; leaves the trail cell found in hitTrailCellX/Y, else -1.
+int32_t ProbeBoxCells(int32_t px, int32_t py, int32_t w, int32_t h, int32_t mode);
 
 //------------------------------------------------------------------------------------------
 // Drawing
 //------------------------------------------------------------------------------------------
 void DrawFieldFrame(void);                  // the black frame around the field, every play frame
 void DrawFieldCell(int32_t x, int32_t y);   // one cell (cell coordinates) by its fieldGrid value
-void RedrawDirtyCells(void);                // draws every cell whose count is above 0, lowering it by 1
+void RedrawDirtyCells(void);                // each cell counted above 0: drawn, count - 1

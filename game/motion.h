@@ -84,14 +84,16 @@ int32_t LookUpSine(int32_t deg);        // sinTable at deg mod 360 (every intege
 int32_t LookUpCosine(int32_t deg);      // cosTable at deg mod 360
 void SetVelocityFromAngle(int32_t angle, int32_t speed, int32_t &vx,
                           int32_t &vy);  // 24.8 velocity of speed pixels a frame along angle
+// Velocity from a 24.8 position toward field pixel (tx, ty): speed pixels a frame along the
+// longer axis, the shorter in proportion.
 void AimAtPoint(int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t speed, int32_t &vx,
-                int32_t &vy);           // from a 24.8 position toward field pixel (tx, ty): speed along the longer axis
+                int32_t &vy);
 
 //------------------------------------------------------------------------------------------
 // Headings. The two approximation steps take 64-bit parts so that negating any int32 stays
 // defined; the game's offsets are far smaller.
 //------------------------------------------------------------------------------------------
-int32_t ComputeHeading(int32_t dx, int32_t dy);     // degrees 0..359 of (dx right, dy up); 0 for (0, 0)
+int32_t ComputeHeading(int32_t dx, int32_t dy);     // 0..359 of (dx right, dy up); (0, 0): 0
 int32_t ComputeBinaryAngle(int32_t y, int32_t x);   // 256ths of a turn, -64..192, of (x, y up)
 int32_t ApproximateQuadrantAngle(int64_t a, int64_t b);  // 0..64 for a (up) >= 0, b (right) >= 0
 int32_t ApproximateOctantAngle(int64_t a, int64_t b);    // 0..32 for 0 <= a <= b, b > 0
