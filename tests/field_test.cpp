@@ -1,0 +1,439 @@
+// field_test.cpp - cell queries, redraw marks, probes, and cell drawing on the back buffer.
+#include "game/field.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "game/items.h"
+#include "game/startup.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/test_support.h"
+
+namespace {
+
+void ClearField() {
+    for (auto &column : fieldGrid) column.fill(CellEmpty);
+    for (auto &column : redrawGrid) column.fill(0);
+    items = {};
+    hitTrailCellX = 77;
+    hitTrailCellY = 77;
+}
+
+class FieldQueries : public ::testing::Test {
+protected:
+    void SetUp() override { ClearField(); }
+    void TearDown() override { ClearField(); }
+};
+
+//------------------------------------------------------------------------------------------
+// ReadCellAtPixel
+//------------------------------------------------------------------------------------------
+TEST_F(FieldQueries, ReadCellAtPixelCornersAndOutside) {
+    fieldGrid[0][0] = CellBorder;
+    fieldGrid[399][299] = CellTrailLeft;
+    fieldGrid[399][0] = CellCaptured;
+    fieldGrid[0][299] = CellTrailUp;
+    struct Case {
+        int32_t px, py, cell;
+    };
+    const Case cases[] = {
+        {0, 0, CellBorder},       {1, 1, CellBorder},        {799, 599, CellTrailLeft},
+        {798, 598, CellTrailLeft}, {799, 0, CellCaptured},   {0, 599, CellTrailUp},
+        {2, 0, CellEmpty},        {800, 0, CellOutside},     {-1, 0, CellOutside},
+        {0, 600, CellOutside},    {0, -1, CellOutside},      {-1, -1, CellOutside},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ReadCellAtPixel(c.px, c.py), c.cell) << "pixel (" << c.px << ", " << c.py << ")";
+    }
+}
+
+//------------------------------------------------------------------------------------------
+// MarkRectForRedraw
+//------------------------------------------------------------------------------------------
+// Checks that exactly the cells x0..x1 by y0..y1 (inclusive) hold 2 and all others 0.
+void ExpectMarked(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    int32_t wrong = 0;
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            if (redrawGrid[x][y] != (inside ? 2 : 0) && wrong++ < 5) {
+                ADD_FAILURE() << "cell (" << x << ", " << y << ") count " << redrawGrid[x][y];
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(FieldQueries, MarkRectClipsAtTheTopLeft) {
+    MarkRectForRedraw(-11, -30, 24, 32);  // x0 = -5, y0 = -15 clipped; x1 = 6, y1 = 1
+    ExpectMarked(0, 6, 0, 1);
+}
+
+TEST_F(FieldQueries, MarkRectEndsAreInclusive) {
+    MarkRectForRedraw(100, 100, 24, 32);  // 13 x 17 cells: one column and row beyond the box
+    ExpectMarked(50, 62, 50, 66);
+}
+
+TEST_F(FieldQueries, MarkRectClipsAtTheBottomRight) {
+    MarkRectForRedraw(780, 590, 40, 40);
+    ExpectMarked(390, 399, 295, 299);
+}
+
+TEST_F(FieldQueries, MarkRectOfZeroSizeStillMarksOneCell) {
+    MarkRectForRedraw(101, 201, 0, 0);
+    ExpectMarked(50, 50, 100, 100);
+}
+
+TEST_F(FieldQueries, MarkRectOutsideTheFieldMarksNothing) {
+    MarkRectForRedraw(-100, 50, 20, 20);
+    MarkRectForRedraw(900, 50, 20, 20);
+    MarkRectForRedraw(50, 700, 20, 20);
+    ExpectMarked(0, -1, 0, -1);
+}
+
+TEST_F(FieldQueries, MarkRectSetsRatherThanRaises) {
+    redrawGrid[10][10] = 5;
+    redrawGrid[11][11] = -3;
+    MarkRectForRedraw(20, 20, 2, 2);
+    EXPECT_EQ(redrawGrid[10][10], 2);
+    EXPECT_EQ(redrawGrid[11][11], 2);
+}
+
+//------------------------------------------------------------------------------------------
+// TestItemHit
+//------------------------------------------------------------------------------------------
+TEST_F(FieldQueries, ItemHitCountsOnlyPresentItems) {
+    items[3] = {ItemTypeSpeedUp, 0, 100, 200, 0};  // box 100..129 by 200..229
+    struct Case {
+        const char *what;
+        int32_t px, py, w, h, mode, hit;
+    };
+    const Case cases[] = {
+        {"box over the item", 90, 190, 20, 20, ItemHitModeBox, 1},
+        {"box touching its left edge", 80, 200, 20, 20, ItemHitModeBox, 0},
+        {"box touching its right edge", 130, 200, 20, 20, ItemHitModeBox, 0},
+        {"point at its last pixel", 129, 229, 0, 0, ItemHitModePoint, 1},
+        {"point just right of it, size ignored", 130, 229, 50, 50, ItemHitModePoint, 0},
+        {"point touching from the upper left", 98, 198, 0, 0, ItemHitModePoint, 0},
+        {"point overlapping from the upper left", 99, 199, 0, 0, ItemHitModePoint, 1},
+        {"unknown mode finds nothing", 90, 190, 20, 20, 2, 0},
+        {"negative mode finds nothing", 90, 190, 20, 20, -1, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TestItemHit(c.px, c.py, c.w, c.h, c.mode), c.hit) << c.what;
+    }
+
+    items[3].collected = 1;
+    EXPECT_EQ(TestItemHit(90, 190, 20, 20, ItemHitModeBox), 0) << "a collected item";
+    items[3] = {ItemTypeNone, 0, 100, 200, 0};
+    EXPECT_EQ(TestItemHit(90, 190, 20, 20, ItemHitModeBox), 0) << "a free record";
+    items[19] = {ItemTypePoints500, 0, 100, 200, 0};
+    EXPECT_EQ(TestItemHit(90, 190, 20, 20, ItemHitModeBox), 1) << "the last record";
+}
+
+//------------------------------------------------------------------------------------------
+// ProbeBoxCells
+//------------------------------------------------------------------------------------------
+TEST_F(FieldQueries, ProbeEndsAreExclusive) {
+    // (101, 100, 8, 8) probes cells 50..53 by 50..53: pixel 108 is inside the box but its
+    // cell 54 is not probed.
+    fieldGrid[54][50] = CellCaptured;
+    fieldGrid[50][54] = CellBorder;
+    for (int32_t mode : {ProbeModeSolid, ProbeModeBounce, ProbeModeCaptured}) {
+        EXPECT_EQ(ProbeBoxCells(101, 100, 8, 8, mode), 0) << "mode " << mode;
+    }
+    fieldGrid[53][53] = CellCaptured;
+    for (int32_t mode : {ProbeModeSolid, ProbeModeBounce, ProbeModeCaptured}) {
+        hitTrailCellX = hitTrailCellY = 77;
+        EXPECT_EQ(ProbeBoxCells(101, 100, 8, 8, mode), 1) << "mode " << mode;
+        EXPECT_EQ(hitTrailCellX, -1);
+        EXPECT_EQ(hitTrailCellY, -1);
+    }
+}
+
+TEST_F(FieldQueries, ProbeBlockingCellsPerMode) {
+    fieldGrid[50][50] = CellBorder;
+    EXPECT_EQ(ProbeBoxCells(100, 100, 4, 4, ProbeModeSolid), 1);
+    EXPECT_EQ(ProbeBoxCells(100, 100, 4, 4, ProbeModeBounce), 1);
+    EXPECT_EQ(ProbeBoxCells(100, 100, 4, 4, ProbeModeCaptured), 0) << "border is not captured";
+}
+
+TEST_F(FieldQueries, BounceProbeReportsTheFirstTrailCellEvenAfterBlockingCells) {
+    fieldGrid[50][50] = CellCaptured;  // met first in the scan
+    fieldGrid[51][53] = CellTrailDown;
+    fieldGrid[52][50] = CellTrailRight;  // later in x-major order
+    EXPECT_EQ(ProbeBoxCells(100, 100, 8, 8, ProbeModeBounce), ProbeResultTrail);
+    EXPECT_EQ(hitTrailCellX, 51);
+    EXPECT_EQ(hitTrailCellY, 53);
+
+    // Trail cells do not stop the other modes.
+    fieldGrid[50][50] = CellEmpty;
+    EXPECT_EQ(ProbeBoxCells(100, 100, 8, 8, ProbeModeSolid), 0);
+    EXPECT_EQ(hitTrailCellX, -1);
+    EXPECT_EQ(ProbeBoxCells(100, 100, 8, 8, ProbeModeCaptured), 0);
+}
+
+TEST_F(FieldQueries, ProbeResetsTheTrailCellWhenItFindsNone) {
+    fieldGrid[60][60] = CellTrailUp;
+    ASSERT_EQ(ProbeBoxCells(120, 120, 2, 2, ProbeModeBounce), ProbeResultTrail);
+    ASSERT_EQ(hitTrailCellX, 60);
+    EXPECT_EQ(ProbeBoxCells(200, 200, 4, 4, ProbeModeBounce), 0);
+    EXPECT_EQ(hitTrailCellX, -1);
+    EXPECT_EQ(hitTrailCellY, -1);
+}
+
+TEST_F(FieldQueries, ItemsDecideBeforeCells) {
+    fieldGrid[60][60] = CellTrailUp;
+    ASSERT_EQ(ProbeBoxCells(120, 120, 2, 2, ProbeModeBounce), ProbeResultTrail);
+    items[0] = {ItemTypePoints100, 0, 110, 110, 0};
+    for (int32_t mode : {ProbeModeSolid, ProbeModeBounce}) {
+        hitTrailCellX = hitTrailCellY = 77;
+        EXPECT_EQ(ProbeBoxCells(120, 120, 2, 2, mode), 1) << "mode " << mode;
+        EXPECT_EQ(hitTrailCellX, -1);
+        EXPECT_EQ(hitTrailCellY, -1);
+    }
+    EXPECT_EQ(ProbeBoxCells(120, 120, 2, 2, ProbeModeCaptured), 0) << "items are not tested";
+
+    items[0].collected = 1;
+    EXPECT_EQ(ProbeBoxCells(120, 120, 2, 2, ProbeModeBounce), ProbeResultTrail)
+        << "a collected item no longer blocks";
+}
+
+TEST_F(FieldQueries, ProbeOutsideCellsPerMode) {
+    // Box from pixel -4: cells -2..1 across, so two cells lie outside.
+    EXPECT_EQ(ProbeBoxCells(-4, 100, 8, 8, ProbeModeSolid), 1);
+    EXPECT_EQ(ProbeBoxCells(-4, 100, 8, 8, ProbeModeBounce), 1);
+    EXPECT_EQ(ProbeBoxCells(-4, 100, 8, 8, ProbeModeCaptured), 0);
+    EXPECT_EQ(ProbeBoxCells(796, 596, 8, 8, ProbeModeCaptured), 0);
+    EXPECT_EQ(ProbeBoxCells(5000, 5000, 8, 8, ProbeModeCaptured), 0);
+
+    // An outside cell met first does not hide a trail cell from a bounce probe.
+    fieldGrid[1][51] = CellTrailLeft;
+    EXPECT_EQ(ProbeBoxCells(-4, 100, 8, 8, ProbeModeBounce), ProbeResultTrail);
+    EXPECT_EQ(hitTrailCellX, 1);
+    EXPECT_EQ(hitTrailCellY, 51);
+
+    fieldGrid[399][299] = CellCaptured;
+    EXPECT_EQ(ProbeBoxCells(796, 596, 8, 8, ProbeModeCaptured), 1);
+
+    // Pixel -1 lies in cell 0 (truncation toward zero): (-1, 100, 4, 4) probes cell 0 only
+    // across, all inside the field.
+    EXPECT_EQ(ProbeBoxCells(-1, 100, 4, 4, ProbeModeSolid), 0);
+}
+
+TEST_F(FieldQueries, ProbeOfZeroSizeSeesNoCell) {
+    for (auto &column : fieldGrid) column.fill(CellCaptured);
+    for (int32_t mode : {ProbeModeSolid, ProbeModeBounce, ProbeModeCaptured}) {
+        EXPECT_EQ(ProbeBoxCells(100, 100, 0, 8, mode), 0) << "mode " << mode;
+        EXPECT_EQ(ProbeBoxCells(100, 100, 8, 1, mode), 0) << "mode " << mode;  // 100/2 == 101/2
+        EXPECT_EQ(ProbeBoxCells(-10, -10, 0, 0, mode), 0) << "mode " << mode;
+    }
+}
+
+//------------------------------------------------------------------------------------------
+// Drawing on the headless back buffer
+//------------------------------------------------------------------------------------------
+
+// The two stage pictures: every pixel a colour that RGB565 keeps exactly and that tells
+// both the picture and the position apart.
+struct Rgb {
+    int r, g, b;
+};
+Rgb UncapturedPixel(int x, int y) { return {(x % 32) * 8, (y % 64) * 4, 0}; }
+Rgb CapturedPixel(int x, int y) { return {(y % 32) * 8, (x % 64) * 4, 248}; }
+
+void WritePng(const std::string &path, int width, int height,
+              const std::function<Rgb(int, int)> &pixel) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(width * 3);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            Rgb c = pixel(x, y);
+            row[x * 3] = static_cast<png_byte>(c.r);
+            row[x * 3 + 1] = static_cast<png_byte>(c.g);
+            row[x * 3 + 2] = static_cast<png_byte>(c.b);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+uint16_t Pixel565(Rgb c) { return static_cast<uint16_t>(MakeColor(c.r, c.g, c.b)); }
+
+constexpr Rgb Green = {0, 255, 0};
+constexpr Rgb Red = {255, 0, 0};
+constexpr Rgb Marker = {248, 0, 248};  // never drawn by the field
+
+class FieldDrawing : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override {
+        ClearField();
+        WritePng((dir.path / "uncaptured.png").string(), 800, 600, UncapturedPixel);
+        WritePng((dir.path / "captured.png").string(), 800, 600, CapturedPixel);
+        KitUseHeadless(true);
+        ASSERT_EQ(StartKit(), 0);
+        SetDrawTarget(DrawTargetBack);
+        ClearTarget();
+        uncapturedPicture = LoadImageFile((dir.path / "uncaptured.png").string().c_str());
+        capturedPicture = LoadImageFile((dir.path / "captured.png").string().c_str());
+        ASSERT_GT(uncapturedPicture, 0);
+        ASSERT_GT(capturedPicture, 0);
+    }
+    void TearDown() override {
+        EndKit();
+        ClearField();
+    }
+
+    static void PaintFieldWithMarker() {
+        DrawRectangle(FieldOriginX, FieldOriginY, FieldOriginX + 800, FieldOriginY + 600,
+                      MakeColor(Marker.r, Marker.g, Marker.b), 1);
+    }
+
+    // What the cell's four screen pixels should show for its value now.
+    static void ExpectCellShows(int32_t x, int32_t y, const char *what) {
+        for (int dy = 0; dy < 2; dy++) {
+            for (int dx = 0; dx < 2; dx++) {
+                int px = 2 * x + dx, py = 2 * y + dy;
+                Rgb expected = Marker;
+                switch (fieldGrid[x][y]) {
+                    case CellEmpty: expected = UncapturedPixel(px, py); break;
+                    case CellCaptured: expected = CapturedPixel(px, py); break;
+                    case CellBorder: expected = Green; break;
+                    default: expected = Red; break;
+                }
+                EXPECT_EQ(KitReadPixel(px + FieldOriginX, py + FieldOriginY), Pixel565(expected))
+                    << what << ": cell (" << x << ", " << y << ") pixel (" << px << ", " << py
+                    << ")";
+            }
+        }
+    }
+    static void ExpectCellUntouched(int32_t x, int32_t y, const char *what) {
+        for (int dy = 0; dy < 2; dy++) {
+            for (int dx = 0; dx < 2; dx++) {
+                EXPECT_EQ(KitReadPixel(2 * x + dx + FieldOriginX, 2 * y + dy + FieldOriginY),
+                          Pixel565(Marker))
+                    << what << ": cell (" << x << ", " << y << ")";
+            }
+        }
+    }
+};
+
+TEST_F(FieldDrawing, EveryCellValueDrawsItsOwnPixels) {
+    // A field as after a reset, with a few claimed and trail cells.
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            bool ring = x == 0 || y == 0 || x == 399 || y == 299;
+            fieldGrid[x][y] = ring ? CellBorder : CellEmpty;
+            redrawGrid[x][y] = ring ? 2 : 1;
+        }
+    }
+    fieldGrid[0][150] = CellCaptured;
+    fieldGrid[123][45] = CellCaptured;
+    fieldGrid[200][100] = CellTrailUp;
+    fieldGrid[201][100] = CellTrailDown;
+    fieldGrid[202][100] = CellTrailLeft;
+    fieldGrid[203][100] = CellTrailRight;
+    PaintFieldWithMarker();
+
+    RedrawDirtyCells();
+
+    struct Sample {
+        int32_t x, y;
+    };
+    const Sample samples[] = {{0, 0},     {399, 0},   {0, 299},   {399, 299}, {1, 1},
+                              {398, 298}, {17, 33},   {250, 299}, {0, 150},   {123, 45},
+                              {200, 100}, {201, 100}, {202, 100}, {203, 100}, {204, 100}};
+    for (const Sample &s : samples) ExpectCellShows(s.x, s.y, "first frame");
+    EXPECT_EQ(redrawGrid[0][0], 1);
+    EXPECT_EQ(redrawGrid[5][5], 0);
+
+    // Nothing outside the field was touched.
+    EXPECT_EQ(KitReadPixel(FieldOriginX - 1, FieldOriginY), 0);
+    EXPECT_EQ(KitReadPixel(FieldOriginX + 800, FieldOriginY + 599), 0);
+    EXPECT_EQ(KitReadPixel(FieldOriginX, FieldOriginY + 600), 0);
+}
+
+TEST_F(FieldDrawing, CountsDecideHowManyFramesACellIsDrawn) {
+    fieldGrid[10][10] = CellCaptured;
+    fieldGrid[11][10] = CellBorder;
+    redrawGrid[10][10] = 2;
+    redrawGrid[11][10] = 1;
+    redrawGrid[12][10] = -1;  // after frames of the continue scene
+    redrawGrid[13][10] = 0;
+
+    PaintFieldWithMarker();
+    RedrawDirtyCells();
+    ExpectCellShows(10, 10, "count 2, frame 1");
+    ExpectCellShows(11, 10, "count 1, frame 1");
+    ExpectCellUntouched(12, 10, "count -1, frame 1");
+    ExpectCellUntouched(13, 10, "count 0, frame 1");
+
+    PaintFieldWithMarker();
+    RedrawDirtyCells();
+    ExpectCellShows(10, 10, "count 2, frame 2");
+    ExpectCellUntouched(11, 10, "count 1, frame 2");
+    ExpectCellUntouched(12, 10, "count -1, frame 2");
+
+    PaintFieldWithMarker();
+    RedrawDirtyCells();
+    ExpectCellUntouched(10, 10, "count 2, frame 3");
+
+    EXPECT_EQ(redrawGrid[10][10], 0);
+    EXPECT_EQ(redrawGrid[11][10], 0);
+    EXPECT_EQ(redrawGrid[12][10], -1) << "negative counts are left alone";
+
+    // A mark raises a negative count again.
+    MarkRectForRedraw(24, 20, 0, 0);
+    EXPECT_EQ(redrawGrid[12][10], 2);
+    RedrawDirtyCells();
+    ExpectCellShows(12, 10, "marked after a negative count");
+}
+
+TEST_F(FieldDrawing, UnknownCellValuesDrawNothing) {
+    fieldGrid[30][30] = CellFillEnclosed;
+    fieldGrid[31][30] = CellOutside;
+    fieldGrid[32][30] = 7;
+    PaintFieldWithMarker();
+    DrawFieldCell(30, 30);
+    DrawFieldCell(31, 30);
+    DrawFieldCell(32, 30);
+    ExpectCellUntouched(30, 30, "fill mark");
+    ExpectCellUntouched(31, 30, "-1");
+    ExpectCellUntouched(32, 30, "7");
+}
+
+TEST_F(FieldDrawing, FrameIsBlackAroundTheFieldOnly) {
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, MakeColor(Marker.r, Marker.g, Marker.b), 1);
+    DrawFieldFrame();
+    struct Probe {
+        int x, y;
+        bool black;
+    };
+    const Probe probes[] = {
+        {0, 0, true},      {1023, 49, true},  {0, 767, true},   {9, 50, true},
+        {10, 49, true},    {10, 50, false},   {809, 649, false}, {810, 50, true},
+        {809, 650, true},  {1023, 767, true}, {400, 300, false}, {1023, 400, true},
+    };
+    for (const Probe &p : probes) {
+        EXPECT_EQ(KitReadPixel(p.x, p.y), p.black ? 0 : Pixel565(Marker))
+            << "(" << p.x << ", " << p.y << ")";
+    }
+}
+
+}  // namespace
