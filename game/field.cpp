@@ -40,6 +40,84 @@ int32_t EndProbe(int32_t result) {
     return result;
 }
 
+// Draws the block of cells x..x + columns - 1 by y..y + rows - 1, which all hold the value
+// cell, exactly as drawing each cell alone would: its own block of a stage picture, or a box
+// of its colour.
+void DrawCellBlock(int32_t x, int32_t y, int32_t columns, int32_t rows, int32_t cell) {
+    int32_t px = x * FieldCellPixels, py = y * FieldCellPixels;
+    int32_t sx = px + FieldOriginX, sy = py + FieldOriginY;
+    int32_t width = columns * FieldCellPixels, height = rows * FieldCellPixels;
+    switch (cell) {
+        case CellEmpty:
+            DrawImagePart(sx, sy, px, py, width, height, uncapturedPicture, 0, 0);
+            break;
+        case CellCaptured:
+            DrawImagePart(sx, sy, px, py, width, height, capturedPicture, 0, 0);
+            break;
+        case CellBorder:
+            DrawRectangle(sx, sy, sx + width, sy + height, MakeColor(0, 255, 0), 1);
+            break;
+        case CellTrailUp:
+        case CellTrailDown:
+        case CellTrailLeft:
+        case CellTrailRight:
+            DrawRectangle(sx, sy, sx + width, sy + height, MakeColor(255, 0, 0), 1);
+            break;
+        default:
+            break;
+    }
+}
+
+// RedrawDirtyCells hands the kit blocks rather than single cells: dirty cells of one value
+// that follow each other down a column form a run, and the same run in the next columns
+// widens it into a block. A repaint after a stage reset is then a handful of large copies
+// instead of 120,000 two-pixel ones; the pixels are the same.
+struct PendingBlock {
+    int32_t firstX;     // first column of the block
+    int32_t lastX;      // last column so far
+    int32_t rows;       // 0: no block starts at this row
+    int32_t cell;
+};
+std::array<PendingBlock, FieldHeightCells> pendingBlocks;    // by the block's first row
+std::array<int32_t, FieldHeightCells> pendingRows;           // first rows of open blocks
+int32_t pendingCount = 0;
+
+void FlushBlock(int32_t y) {
+    PendingBlock &block = pendingBlocks[y];
+    DrawCellBlock(block.firstX, y, block.lastX - block.firstX + 1, block.rows, block.cell);
+    block.rows = 0;
+}
+
+// A run of column x: widens the block of column x - 1 that has the same rows and value,
+// else starts a block (drawing the one it replaces).
+void AddRun(int32_t x, int32_t y, int32_t rows, int32_t cell) {
+    PendingBlock &block = pendingBlocks[y];
+    if (block.rows == rows && block.cell == cell && block.lastX == x - 1) {
+        block.lastX = x;
+        return;
+    }
+    if (block.rows > 0) {
+        FlushBlock(y);
+    } else {
+        pendingRows[pendingCount++] = y;
+    }
+    block = {x, x, rows, cell};
+}
+
+// After column x: blocks that it did not widen can grow no more.
+void FlushBlocksEndedBefore(int32_t x) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < pendingCount; i++) {
+        int32_t y = pendingRows[i];
+        if (pendingBlocks[y].lastX >= x) {
+            pendingRows[kept++] = y;
+        } else {
+            FlushBlock(y);
+        }
+    }
+    pendingCount = kept;
+}
+
 }  // namespace
 
 //------------------------------------------------------------------------------------------
@@ -136,43 +214,29 @@ void DrawFieldFrame(void) {
                   FieldOriginY + FieldHeightPixels, black, 1);
 }
 
-void DrawFieldCell(int32_t x, int32_t y) {
-    int32_t px = x * FieldCellPixels, py = y * FieldCellPixels;
-    int32_t sx = px + FieldOriginX, sy = py + FieldOriginY;
-    switch (fieldGrid[x][y]) {
-        case CellEmpty:
-            DrawImagePart(sx, sy, px, py, 2, 2, uncapturedPicture, 0, 0);
-            break;
-        case CellCaptured:
-            DrawImagePart(sx, sy, px, py, 2, 2, capturedPicture, 0, 0);
-            break;
-        case CellBorder:
-            DrawRectangle(sx, sy, sx + 2, sy + 2, MakeColor(0, 255, 0), 1);
-            break;
-        case CellTrailUp:
-        case CellTrailDown:
-        case CellTrailLeft:
-        case CellTrailRight:
-            DrawRectangle(sx, sy, sx + 2, sy + 2, MakeColor(255, 0, 0), 1);
-            break;
-        default:
-            break;
-    }
-}
+void DrawFieldCell(int32_t x, int32_t y) { DrawCellBlock(x, y, 1, 1, fieldGrid[x][y]); }
 
 void RedrawDirtyCells(void) {
     for (int32_t x = 0; x < FieldWidthCells; x++) {
         std::array<int32_t, FieldHeightCells> &counts = redrawGrid[x];
+        const std::array<int32_t, FieldHeightCells> &cells = fieldGrid[x];
         // Most frames touch few columns: a branch-free test of the whole column, which the
         // compiler vectorises, skips the clean ones.
         int32_t highest = counts[0];
         for (int32_t count : counts) highest = std::max(highest, count);
         if (highest <= 0) continue;
-        for (int32_t y = 0; y < FieldHeightCells; y++) {
-            if (counts[y] > 0) {
-                DrawFieldCell(x, y);
-                counts[y]--;
+        int32_t y = 0;
+        while (y < FieldHeightCells) {
+            if (counts[y] <= 0) {
+                y++;
+                continue;
             }
+            int32_t first = y;
+            int32_t cell = cells[y];
+            for (; y < FieldHeightCells && counts[y] > 0 && cells[y] == cell; y++) counts[y]--;
+            AddRun(x, first, y - first, cell);
         }
+        FlushBlocksEndedBefore(x);
     }
+    FlushBlocksEndedBefore(FieldWidthCells);
 }

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "game/items.h"
 #include "game/startup.h"
@@ -403,6 +405,63 @@ TEST_F(FieldDrawing, CountsDecideHowManyFramesACellIsDrawn) {
     EXPECT_EQ(redrawGrid[12][10], 2);
     RedrawDirtyCells();
     ExpectCellShows(12, 10, "marked after a negative count");
+}
+
+// The repaint hands the kit whole blocks of like cells; the picture must be the one that
+// drawing every dirty cell alone gives, whatever the pattern of values and counts.
+TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
+    std::mt19937 random(1234);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % n); };
+    const int32_t values[] = {CellEmpty,     CellCaptured,  CellBorder,       CellTrailUp,
+                              CellTrailDown, CellTrailLeft, CellTrailRight,   CellFillEnclosed};
+    const int32_t counts[] = {-1, 0, 1, 2, 4};
+    for (int i = 0; i < 300; i++) {
+        int32_t x0 = pick(400), y0 = pick(300), w = pick(120) + 1, h = pick(90) + 1;
+        int32_t value = values[pick(8)], count = counts[pick(5)];
+        bool countsOnly = pick(2) == 0;
+        for (int32_t x = x0; x < std::min(x0 + w, 400); x++) {
+            for (int32_t y = y0; y < std::min(y0 + h, 300); y++) {
+                if (countsOnly) {
+                    redrawGrid[x][y] = count;
+                } else {
+                    fieldGrid[x][y] = value;
+                }
+            }
+        }
+    }
+    // Single dirty cells and cells of one column that differ from their neighbours.
+    for (int i = 0; i < 2000; i++) {
+        int32_t x = pick(400), y = pick(300);
+        fieldGrid[x][y] = values[pick(8)];
+        redrawGrid[x][y] = counts[pick(5)];
+    }
+    // Clean columns between dirty ones: a block must not reach across them.
+    for (int32_t x : {40, 41, 100, 200, 300, 399}) redrawGrid[x].fill(x % 2 == 0 ? 0 : -1);
+    CellGrid countsBefore = redrawGrid;
+
+    PaintFieldWithMarker();
+    RedrawDirtyCells();
+    std::vector<uint16_t> repainted(KitBackBuffer(), KitBackBuffer() + ScreenWidth * ScreenHeight);
+
+    PaintFieldWithMarker();
+    int32_t wrongCounts = 0;
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            int32_t before = countsBefore[x][y];
+            if (before > 0) DrawFieldCell(x, y);
+            if (redrawGrid[x][y] != (before > 0 ? before - 1 : before)) wrongCounts++;
+        }
+    }
+    EXPECT_EQ(wrongCounts, 0);
+    int32_t wrongPixels = 0;
+    for (int32_t y = 0; y < ScreenHeight; y++) {
+        for (int32_t x = 0; x < ScreenWidth; x++) {
+            if (repainted[y * ScreenWidth + x] != KitReadPixel(x, y) && wrongPixels++ < 5) {
+                ADD_FAILURE() << "screen pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrongPixels, 0);
 }
 
 TEST_F(FieldDrawing, UnknownCellValuesDrawNothing) {
