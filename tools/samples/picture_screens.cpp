@@ -111,7 +111,8 @@ void PaintTitle(Canvas &c, int) {
                    {120, 40, 60});
     DrawShadowText(c, 512 - TextWidth("BRISVANE", 7) / 2, 160, "BRISVANE", 7, {200, 220, 255},
                    {40, 40, 110});
-    DrawTextCentred(c, 512, 220, "CLAIM THE FIELD - DODGE THE STORM", 2, {230, 200, 240});
+    DrawTextCentred(c, 512, 224, "CLAIM THE FIELD - DODGE THE STORM", 2, {230, 200, 240});
+    FillRect(c, 0, 718, c.width, 38, {16, 12, 40});
     DrawTextCentred(c, 512, 730, "ARROWS MOVE   Z SELECT   X CANCEL   ESC QUIT", 2,
                     {180, 180, 220});
 }
