@@ -214,7 +214,10 @@ void DrawFieldFrame(void) {
                   FieldOriginY + FieldHeightPixels, black, 1);
 }
 
-void DrawFieldCell(int32_t x, int32_t y) { DrawCellBlock(x, y, 1, 1, fieldGrid[x][y]); }
+void DrawFieldCell(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= FieldWidthCells || y >= FieldHeightCells) return;
+    DrawCellBlock(x, y, 1, 1, fieldGrid[x][y]);
+}
 
 void RedrawDirtyCells(void) {
     for (int32_t x = 0; x < FieldWidthCells; x++) {

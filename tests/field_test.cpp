@@ -2,10 +2,7 @@
 #include "game/field.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "game/startup.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/png_writer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -249,29 +247,15 @@ struct Rgb {
 Rgb UncapturedPixel(int x, int y) { return {(x % 32) * 8, (y % 64) * 4, 0}; }
 Rgb CapturedPixel(int x, int y) { return {(y % 32) * 8, (x % 64) * 4, 248}; }
 
-void WritePng(const std::string &path, int width, int height,
-              const std::function<Rgb(int, int)> &pixel) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(width * 3);
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
+void WriteStagePicture(const std::filesystem::path &path, Rgb (*pixel)(int, int)) {
+    std::vector<uint32_t> pixels(800 * 600);
+    for (int y = 0; y < 600; y++) {
+        for (int x = 0; x < 800; x++) {
             Rgb c = pixel(x, y);
-            row[x * 3] = static_cast<png_byte>(c.r);
-            row[x * 3 + 1] = static_cast<png_byte>(c.g);
-            row[x * 3 + 2] = static_cast<png_byte>(c.b);
+            pixels[y * 800 + x] = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8;
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    ASSERT_TRUE(WriteTestPng(path, 800, 600, pixels));
 }
 
 uint16_t Pixel565(Rgb c) { return static_cast<uint16_t>(MakeColor(c.r, c.g, c.b)); }
@@ -286,8 +270,8 @@ protected:
 
     void SetUp() override {
         ClearField();
-        WritePng((dir.path / "uncaptured.png").string(), 800, 600, UncapturedPixel);
-        WritePng((dir.path / "captured.png").string(), 800, 600, CapturedPixel);
+        WriteStagePicture(dir.path / "uncaptured.png", UncapturedPixel);
+        WriteStagePicture(dir.path / "captured.png", CapturedPixel);
         KitUseHeadless(true);
         ASSERT_EQ(StartKit(), 0);
         SetDrawTarget(DrawTargetBack);
@@ -302,6 +286,7 @@ protected:
         ClearField();
     }
 
+public:
     static void PaintFieldWithMarker() {
         DrawRectangle(FieldOriginX, FieldOriginY, FieldOriginX + 800, FieldOriginY + 600,
                       MakeColor(Marker.r, Marker.g, Marker.b), 1);
@@ -407,13 +392,12 @@ TEST_F(FieldDrawing, CountsDecideHowManyFramesACellIsDrawn) {
     ExpectCellShows(12, 10, "marked after a negative count");
 }
 
-// The repaint hands the kit whole blocks of like cells; the picture must be the one that
-// drawing every dirty cell alone gives, whatever the pattern of values and counts.
-TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
-    std::mt19937 random(1234);
+// A field of random patches of every value and count, with clean columns between dirty ones.
+void FillRandomField(uint32_t seed) {
+    std::mt19937 random(seed);
     auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % n); };
-    const int32_t values[] = {CellEmpty,     CellCaptured,  CellBorder,       CellTrailUp,
-                              CellTrailDown, CellTrailLeft, CellTrailRight,   CellFillEnclosed};
+    const int32_t values[] = {CellEmpty,     CellCaptured,  CellBorder,     CellTrailUp,
+                              CellTrailDown, CellTrailLeft, CellTrailRight, CellFillEnclosed};
     const int32_t counts[] = {-1, 0, 1, 2, 4};
     for (int i = 0; i < 300; i++) {
         int32_t x0 = pick(400), y0 = pick(300), w = pick(120) + 1, h = pick(90) + 1;
@@ -429,7 +413,7 @@ TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
             }
         }
     }
-    // Single dirty cells and cells of one column that differ from their neighbours.
+    // Single cells that differ from their neighbours.
     for (int i = 0; i < 2000; i++) {
         int32_t x = pick(400), y = pick(300);
         fieldGrid[x][y] = values[pick(8)];
@@ -437,13 +421,17 @@ TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
     }
     // Clean columns between dirty ones: a block must not reach across them.
     for (int32_t x : {40, 41, 100, 200, 300, 399}) redrawGrid[x].fill(x % 2 == 0 ? 0 : -1);
-    CellGrid countsBefore = redrawGrid;
+}
 
-    PaintFieldWithMarker();
+// The repaint hands the kit whole blocks of like cells; the picture and the counts must be
+// those that drawing every dirty cell alone gives.
+void ExpectRepaintMatchesCellByCell(const char *what) {
+    CellGrid countsBefore = redrawGrid;
+    FieldDrawing::PaintFieldWithMarker();
     RedrawDirtyCells();
     std::vector<uint16_t> repainted(KitBackBuffer(), KitBackBuffer() + ScreenWidth * ScreenHeight);
 
-    PaintFieldWithMarker();
+    FieldDrawing::PaintFieldWithMarker();
     int32_t wrongCounts = 0;
     for (int32_t x = 0; x < FieldWidthCells; x++) {
         for (int32_t y = 0; y < FieldHeightCells; y++) {
@@ -452,19 +440,34 @@ TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
             if (redrawGrid[x][y] != (before > 0 ? before - 1 : before)) wrongCounts++;
         }
     }
-    EXPECT_EQ(wrongCounts, 0);
+    EXPECT_EQ(wrongCounts, 0) << what;
     int32_t wrongPixels = 0;
     for (int32_t y = 0; y < ScreenHeight; y++) {
         for (int32_t x = 0; x < ScreenWidth; x++) {
             if (repainted[y * ScreenWidth + x] != KitReadPixel(x, y) && wrongPixels++ < 5) {
-                ADD_FAILURE() << "screen pixel (" << x << ", " << y << ")";
+                ADD_FAILURE() << what << ": screen pixel (" << x << ", " << y << ")";
             }
         }
     }
-    EXPECT_EQ(wrongPixels, 0);
+    EXPECT_EQ(wrongPixels, 0) << what;
 }
 
-TEST_F(FieldDrawing, UnknownCellValuesDrawNothing) {
+TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
+    FillRandomField(1234);
+    ExpectRepaintMatchesCellByCell("stage pictures");
+}
+
+TEST_F(FieldDrawing, RepaintMatchesCellByCellWithPicturesTooSmallOrMissing) {
+    std::vector<uint32_t> pixels(301 * 157, 0x80C04000u);
+    ASSERT_TRUE(WriteTestPng(dir.path / "small.png", 301, 157, pixels));
+    capturedPicture = LoadImageFile((dir.path / "small.png").string().c_str());
+    ASSERT_GT(capturedPicture, 0);
+    uncapturedPicture = -1;
+    FillRandomField(99);
+    ExpectRepaintMatchesCellByCell("small and missing pictures");
+}
+
+TEST_F(FieldDrawing, UnknownCellValuesAndCellsOutsideDrawNothing) {
     fieldGrid[30][30] = CellFillEnclosed;
     fieldGrid[31][30] = CellOutside;
     fieldGrid[32][30] = 7;
@@ -475,6 +478,13 @@ TEST_F(FieldDrawing, UnknownCellValuesDrawNothing) {
     ExpectCellUntouched(30, 30, "fill mark");
     ExpectCellUntouched(31, 30, "-1");
     ExpectCellUntouched(32, 30, "7");
+
+    uint32_t before = KitBackBufferChecksum();
+    DrawFieldCell(-1, 0);
+    DrawFieldCell(400, 0);
+    DrawFieldCell(0, 300);
+    DrawFieldCell(0, -1);
+    EXPECT_EQ(KitBackBufferChecksum(), before) << "cells outside the grid draw nothing";
 }
 
 TEST_F(FieldDrawing, FrameIsBlackAroundTheFieldOnly) {
