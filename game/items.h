@@ -35,6 +35,9 @@ struct ItemRecord {
 extern std::array<ItemRecord, ItemPoolSize> items;  // the item pool, tested in index order
 
 //------------------------------------------------------------------------------------------
-// Stage reset
+// Stage reset and items
 //------------------------------------------------------------------------------------------
 void ResetStage(void);          // empties the field inside its border ring and every pool
+void ApplyItemEffect(int32_t type);  // the effect of an ItemType; any other value does nothing
+void DrawItems(void);           // icons of present items, pictures of collected ones
+void ExpireItems(void);         // frees collected items ItemVanishMs after their claim

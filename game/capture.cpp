@@ -1,0 +1,205 @@
+// capture.cpp - scan-line flood fill with a fixed seed stack, the capture and its claims.
+#include "game/capture.h"
+
+#include "game/enemies.h"
+#include "game/field.h"
+#include "game/items.h"
+#include "game/score.h"
+#include "platform/kit.h"
+
+std::array<FillSeed, FillSeedCapacity> fillSeeds;
+
+namespace {
+
+int32_t pendingSeeds = 0;   // pending records of fillSeeds: a pass that would find none ends the fill
+
+bool InsideGrid(int32_t x, int32_t y) {
+    return x >= 0 && x < FieldWidthCells && y >= 0 && y < FieldHeightCells;
+}
+
+// Pushes (x, y) as a pending seed; a full stack drops it and the search restarts at `dropHint`.
+void PushSeed(int32_t x, int32_t y, int32_t &hint, int32_t dropHint) {
+    const int32_t i = FindFreeSeed(hint);
+    if (i < 0) {
+        hint = dropHint;
+        return;
+    }
+    fillSeeds[i] = {x, y, FillSeedPending};
+    pendingSeeds++;
+    hint = i;
+}
+
+void FreeSeed(int32_t k) {
+    fillSeeds[k].state = FillSeedFree;
+    pendingSeeds--;
+}
+
+}  // namespace
+
+int32_t FindFreeSeed(int32_t hint) {
+    const int32_t next = hint + 1;
+    if (next >= 0 && next < FillSeedCapacity && fillSeeds[next].state < 0) return next;
+    for (int32_t i = 0; i < FillSeedCapacity; i++)
+        if (fillSeeds[i].state < 0) return i;
+    return -1;
+}
+
+void FloodFill(int32_t x, int32_t y, int32_t mark) {
+    for (FillSeed &seed : fillSeeds) seed.state = FillSeedFree;
+    pendingSeeds = 0;
+    // A seed off the grid (a boss record that never lived) marks nothing.
+    if (!InsideGrid(x, y)) return;
+    fillSeeds[0] = {x, y, FillSeedPending};
+    pendingSeeds = 1;
+    scratchGrid[x][y] = mark;
+    int32_t filled = 0, last = -1, hint = 0;
+
+    while (pendingSeeds > 0) {
+        for (int32_t k = 0; k < FillSeedCapacity && pendingSeeds > 0; k++) {
+            if (fillSeeds[k].state != FillSeedPending) continue;
+            const int32_t sx = fillSeeds[k].x, sy = fillSeeds[k].y;
+
+            int32_t left = sx;
+            for (; left >= 0; left--) {
+                int32_t &cell = scratchGrid[left][sy];
+                if (cell == CellEmpty) {
+                    cell = mark;
+                    filled++;
+                } else if (cell != mark) {
+                    break;
+                }
+            }
+            int32_t right = sx;
+            for (; right < FieldWidthCells; right++) {
+                int32_t &cell = scratchGrid[right][sy];
+                if (cell == CellEmpty) {
+                    cell = mark;
+                    filled++;
+                } else if (cell != mark) {
+                    break;
+                }
+            }
+            // The stopping cells are walls, not marked cells: the neighbour rows are examined
+            // one column beyond the segment on each side, so runs meeting it only at a corner
+            // are seeded too.
+            if (left < 0) left = 0;
+            if (right > FieldWidthCells - 1) right = FieldWidthCells - 1;
+
+            if (filled == last) {
+                FreeSeed(k);
+                continue;
+            }
+            for (int32_t row = sy - 1; row <= sy + 1; row += 2) {
+                // Seeds on the outer ring have a neighbour row off the grid: skip it.
+                if (row < 0 || row >= FieldHeightCells) continue;
+                int32_t pushed = 0;
+                for (int32_t c = left; c <= right; c++) {
+                    if (scratchGrid[c][row] != CellEmpty) continue;
+                    if (c == FieldWidthCells - 1 || scratchGrid[c + 1][row] != CellEmpty) {
+                        PushSeed(c, row, hint, k);
+                        pushed++;
+                    }
+                }
+                // Only reachable with right < 399: a run at column 399 was pushed above.
+                if (pushed == 0 && scratchGrid[right][row] == CellEmpty)
+                    PushSeed(right + 1, row, hint, k);
+            }
+            FreeSeed(k);
+            last = filled;
+        }
+    }
+}
+
+int32_t CaptureArea(void) {
+    scratchGrid = fieldGrid;
+
+    const EnemyRecord &boss = enemies[0];
+    const int32_t bossX = ((boss.x >> 8) + boss.hitOffsetX) / 2;
+    const int32_t bossY = ((boss.y >> 8) + boss.hitOffsetY) / 2;
+    FloodFill(bossX, bossY, CellFillBossSide);
+
+    // Column 398 and row 298 are never searched: a one-cell strip there is not found.
+    int32_t foundX = -1, foundY = -1;
+    for (int32_t x = 1; x <= 397 && foundX < 0; x++) {
+        for (int32_t y = 1; y <= 297; y++) {
+            if (scratchGrid[x][y] == CellEmpty) {
+                foundX = x;
+                foundY = y;
+                break;
+            }
+        }
+    }
+    if (foundX < 0) return -1;
+    FloodFill(foundX, foundY, CellFillEnclosed);
+
+    int32_t count = 0;
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            const int32_t value = scratchGrid[x][y];
+            if (value >= CellBorder && value <= CellTrailRight) {
+                bool touchesBoss = false;
+                for (int32_t nx = x - 1; nx <= x + 1 && !touchesBoss; nx++) {
+                    for (int32_t ny = y - 1; ny <= y + 1; ny++) {
+                        if (InsideGrid(nx, ny) && scratchGrid[nx][ny] == CellFillBossSide) {
+                            touchesBoss = true;
+                            break;
+                        }
+                    }
+                }
+                if (touchesBoss) {
+                    fieldGrid[x][y] = CellBorder;
+                    redrawGrid[x][y] += 2;
+                } else {
+                    fieldGrid[x][y] = CellCaptured;
+                    redrawGrid[x][y] += 4;
+                }
+                count++;
+            } else if (value == CellFillEnclosed || value == CellEmpty) {
+                fieldGrid[x][y] = CellCaptured;
+                redrawGrid[x][y] += 2;
+                count++;
+            } else if (value == CellFillBossSide) {
+                fieldGrid[x][y] = CellEmpty;
+            } else {
+                count++;
+            }
+        }
+    }
+    capturedCount = count;
+    return 0;
+}
+
+void ClaimCapturedArea(void) {
+    // Unsigned: one closing may kill dozens of enemies, each paying double the last.
+    uint32_t bonus = KillBonusStart;
+    for (EnemyRecord &enemy : enemies) {
+        if (enemy.attackId <= 0 || enemy.isBoss != 0) continue;
+        const int32_t left = enemy.x >> 8, top = enemy.y >> 8;
+        if (ProbeBoxCells(left + enemy.hitOffsetX, top + enemy.hitOffsetY, enemy.hitWidth,
+                          enemy.hitHeight, ProbeModeCaptured) != 1)
+            continue;
+        AddScore(bonus);
+        MarkRectForRedraw(left, top, enemy.width, enemy.height);
+        enemy.attackId = 0;
+        bonus *= 2;
+    }
+    for (ItemRecord &item : items) {
+        if (item.type <= 0 || item.collected != 0) continue;
+        if (ProbeBoxCells(item.x, item.y, ItemBoxSize, ItemBoxSize, ProbeModeCaptured) != 1)
+            continue;
+        ApplyItemEffect(item.type);
+        item.collected = 1;
+        item.collectedAt = ClockMilliseconds(0);
+    }
+}
+
+void EraseTrail(void) {
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            if (fieldGrid[x][y] >= CellTrailUp && fieldGrid[x][y] <= CellTrailRight) {
+                fieldGrid[x][y] = CellEmpty;
+                redrawGrid[x][y] += 1;
+            }
+        }
+    }
+}
