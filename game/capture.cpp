@@ -13,6 +13,16 @@ namespace {
 
 int32_t pendingSeeds = 0;   // pending records of fillSeeds: a pass that would find none ends the fill
 
+// Border and trail cells: the write-back makes them border or captured by the 3 x 3 rule.
+bool IsLineValue(int32_t value) {
+    return static_cast<uint32_t>(value) - CellBorder <= CellTrailRight - CellBorder;
+}
+
+// Cells inside a wall-bounded run that a scan of this fill has already covered, row-major.
+// Only empty cells change during a fill, so walls stay put and a covered run is marked
+// whole: a later seed in it would scan the same run and mark nothing, and is skipped.
+std::array<std::array<uint8_t, FieldWidthCells>, FieldHeightCells> scannedRun;
+
 bool InsideGrid(int32_t x, int32_t y) {
     return x >= 0 && x < FieldWidthCells && y >= 0 && y < FieldHeightCells;
 }
@@ -27,6 +37,21 @@ void PushSeed(int32_t x, int32_t y, int32_t &hint, int32_t dropHint) {
     fillSeeds[i] = {x, y, FillSeedPending};
     pendingSeeds++;
     hint = i;
+}
+
+// A cell of the 3 x 3 block around (x, y), within the grid, is on the boss's side. At the
+// grid's edge the missing column or row is replaced by the cell's own, which changes nothing.
+bool TouchesBossSide(int32_t x, int32_t y) {
+    const int32_t *left = scratchGrid[x > 0 ? x - 1 : x].data();
+    const int32_t *middle = scratchGrid[x].data();
+    const int32_t *right = scratchGrid[x < FieldWidthCells - 1 ? x + 1 : x].data();
+    const int32_t y0 = y > 0 ? y - 1 : y, y1 = y < FieldHeightCells - 1 ? y + 1 : y;
+    for (int32_t ny = y0; ny <= y1; ny++) {
+        if ((left[ny] == CellFillBossSide) | (middle[ny] == CellFillBossSide) |
+            (right[ny] == CellFillBossSide))
+            return true;
+    }
+    return false;
 }
 
 void FreeSeed(int32_t k) {
@@ -47,6 +72,7 @@ int32_t FindFreeSeed(int32_t hint) {
 void FloodFill(int32_t x, int32_t y, int32_t mark) {
     for (FillSeed &seed : fillSeeds) seed.state = FillSeedFree;
     pendingSeeds = 0;
+    for (auto &row : scannedRun) row.fill(0);
     // A seed off the grid (a boss record that never lived) marks nothing.
     if (!InsideGrid(x, y)) return;
     fillSeeds[0] = {x, y, FillSeedPending};
@@ -58,6 +84,10 @@ void FloodFill(int32_t x, int32_t y, int32_t mark) {
         for (int32_t k = 0; k < FillSeedCapacity && pendingSeeds > 0; k++) {
             if (fillSeeds[k].state != FillSeedPending) continue;
             const int32_t sx = fillSeeds[k].x, sy = fillSeeds[k].y;
+            if (scannedRun[sy][sx] != 0 && filled == last) {
+                FreeSeed(k);
+                continue;
+            }
 
             int32_t left = sx;
             for (; left >= 0; left--) {
@@ -79,6 +109,7 @@ void FloodFill(int32_t x, int32_t y, int32_t mark) {
                     break;
                 }
             }
+            for (int32_t c = left + 1; c < right; c++) scannedRun[sy][c] = 1;
             // The stopping cells are walls, not marked cells: the neighbour rows are examined
             // one column beyond the segment on each side, so runs meeting it only at a corner
             // are seeded too.
@@ -132,39 +163,31 @@ int32_t CaptureArea(void) {
     if (foundX < 0) return -1;
     FloodFill(foundX, foundY, CellFillEnclosed);
 
-    int32_t count = 0;
+    // Every cell counts but the boss's side. Open cells become captured; the boss's side is
+    // emptied; other cells keep their value until the line and border cells are settled below.
+    int32_t bossSide = 0;
     for (int32_t x = 0; x < FieldWidthCells; x++) {
+        // Branch-free arithmetic: the compiler turns this loop into vector code.
+        int32_t hasLine = 0;
         for (int32_t y = 0; y < FieldHeightCells; y++) {
             const int32_t value = scratchGrid[x][y];
-            if (value >= CellBorder && value <= CellTrailRight) {
-                bool touchesBoss = false;
-                for (int32_t nx = x - 1; nx <= x + 1 && !touchesBoss; nx++) {
-                    for (int32_t ny = y - 1; ny <= y + 1; ny++) {
-                        if (InsideGrid(nx, ny) && scratchGrid[nx][ny] == CellFillBossSide) {
-                            touchesBoss = true;
-                            break;
-                        }
-                    }
-                }
-                if (touchesBoss) {
-                    fieldGrid[x][y] = CellBorder;
-                    redrawGrid[x][y] += 2;
-                } else {
-                    fieldGrid[x][y] = CellCaptured;
-                    redrawGrid[x][y] += 4;
-                }
-                count++;
-            } else if (value == CellFillEnclosed || value == CellEmpty) {
-                fieldGrid[x][y] = CellCaptured;
-                redrawGrid[x][y] += 2;
-                count++;
-            } else if (value == CellFillBossSide) {
-                fieldGrid[x][y] = CellEmpty;
-            } else {
-                count++;
-            }
+            const int32_t open = (value == CellEmpty) | (value == CellFillEnclosed);
+            const int32_t boss = value == CellFillBossSide;
+            fieldGrid[x][y] = value * (1 - (open | boss)) + open * CellCaptured;
+            redrawGrid[x][y] += open * 2;
+            bossSide += boss;
+            hasLine |= IsLineValue(value);
+        }
+        if (!hasLine) continue;
+        // Line and border cells next to the boss's side, corners included, stay border.
+        for (int32_t y = 0; y < FieldHeightCells; y++) {
+            if (!IsLineValue(scratchGrid[x][y])) continue;
+            const bool keep = TouchesBossSide(x, y);
+            fieldGrid[x][y] = keep ? CellBorder : CellCaptured;
+            redrawGrid[x][y] += keep ? 2 : 4;
         }
     }
+    const int32_t count = FieldWidthCells * FieldHeightCells - bossSide;
     capturedCount = count;
     return 0;
 }

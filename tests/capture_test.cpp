@@ -56,6 +56,7 @@ TEST(FloodFill, SeedsOnTheOuterRingStayInsideTheGrid) {
     FloodFill(399, 0, CellFillBossSide);
     EXPECT_EQ(scratchGrid[0][0], CellFillBossSide);
     EXPECT_EQ(scratchGrid[399][299], CellFillBossSide);
+    for (auto &column : scratchGrid) column.fill(CellEmpty);
     FloodFill(0, 299, CellFillEnclosed);
     EXPECT_EQ(scratchGrid[200][150], CellFillEnclosed);
     // A seed off the grid marks nothing.

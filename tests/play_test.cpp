@@ -73,7 +73,9 @@ TEST_F(PlayTest, TheStageClockAddsItsOvershootAndTicksOncePerFrame) {
             const int32_t before = timeLeft;
             FrameAt(base + 34 * k);
             if (timeLeft != before) decrements.push_back(34 * k);
-            if (k == 30) EXPECT_EQ(static_cast<uint32_t>(secondTimer), base + 1040);
+            if (k == 30) {
+                EXPECT_EQ(static_cast<uint32_t>(secondTimer), base + 1040);
+            }
         }
         EXPECT_EQ(decrements, (std::vector<uint32_t>{1020, 2040}));
 

@@ -52,6 +52,7 @@ TEST_F(PlayerTest, SubStepsByHeroineModeAndSpeed) {
             << "character " << c.character << " mode " << c.mode << " speed " << c.speed;
     }
     // A cell costs a decision and two 1-pixel moves: 12 sub-steps walk 8 pixels, 18 walk 12.
+    character = CharacterSayle;
     playerMode = PlayerModeOnBorder;
     speedLevel = 0;
     for (int32_t frame = 0; frame < 3; frame++) UpdatePlayer(PadRight);
