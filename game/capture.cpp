@@ -39,19 +39,14 @@ void PushSeed(int32_t x, int32_t y, int32_t &hint, int32_t dropHint) {
     hint = i;
 }
 
-// A cell of the 3 x 3 block around (x, y), within the grid, is on the boss's side. At the
-// grid's edge the missing column or row is replaced by the cell's own, which changes nothing.
-bool TouchesBossSide(int32_t x, int32_t y) {
-    const int32_t *left = scratchGrid[x > 0 ? x - 1 : x].data();
-    const int32_t *middle = scratchGrid[x].data();
-    const int32_t *right = scratchGrid[x < FieldWidthCells - 1 ? x + 1 : x].data();
-    const int32_t y0 = y > 0 ? y - 1 : y, y1 = y < FieldHeightCells - 1 ? y + 1 : y;
-    for (int32_t ny = y0; ny <= y1; ny++) {
-        if ((left[ny] == CellFillBossSide) | (middle[ny] == CellFillBossSide) |
-            (right[ny] == CellFillBossSide))
-            return true;
-    }
-    return false;
+// A cell of the 3 x 3 block around row y of three neighbouring columns is on the boss's
+// side. At the grid's edge the caller passes the cell's own column for the missing one, and
+// the missing row is replaced by the cell's own here, which changes nothing.
+bool TouchesBossSide(const int32_t *left, const int32_t *middle, const int32_t *right, int32_t y) {
+    const int32_t up = y > 0 ? y - 1 : y, down = y < FieldHeightCells - 1 ? y + 1 : y;
+    const int32_t b = CellFillBossSide;
+    return (left[up] == b) | (left[y] == b) | (left[down] == b) | (middle[up] == b) |
+           (middle[down] == b) | (right[up] == b) | (right[y] == b) | (right[down] == b);
 }
 
 void FreeSeed(int32_t k) {
@@ -180,9 +175,12 @@ int32_t CaptureArea(void) {
         }
         if (!hasLine) continue;
         // Line and border cells next to the boss's side, corners included, stay border.
+        const int32_t *left = scratchGrid[x > 0 ? x - 1 : x].data();
+        const int32_t *middle = scratchGrid[x].data();
+        const int32_t *right = scratchGrid[x < FieldWidthCells - 1 ? x + 1 : x].data();
         for (int32_t y = 0; y < FieldHeightCells; y++) {
-            if (!IsLineValue(scratchGrid[x][y])) continue;
-            const bool keep = TouchesBossSide(x, y);
+            if (!IsLineValue(middle[y])) continue;
+            const bool keep = TouchesBossSide(left, middle, right, y);
             fieldGrid[x][y] = keep ? CellBorder : CellCaptured;
             redrawGrid[x][y] += keep ? 2 : 4;
         }
