@@ -68,8 +68,9 @@ void FloodFill(int32_t x, int32_t y, int32_t mark) {
     for (FillSeed &seed : fillSeeds) seed.state = FillSeedFree;
     pendingSeeds = 0;
     for (auto &row : scannedRun) row.fill(0);
-    // A seed off the grid (a boss record that never lived) marks nothing.
-    if (!InsideGrid(x, y)) return;
+    // A seed off the grid (a boss record that never lived) marks nothing; so does a mark that
+    // cannot be told from an empty cell, which would fill forever.
+    if (!InsideGrid(x, y) || mark == CellEmpty) return;
     fillSeeds[0] = {x, y, FillSeedPending};
     pendingSeeds = 1;
     scratchGrid[x][y] = mark;
