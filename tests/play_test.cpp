@@ -284,6 +284,7 @@ TEST_F(PlayTest, AScriptedCutCapturesTheRightSide) {
     const uint16_t green = static_cast<uint16_t>(MakeColor(0, 255, 0));
     uncapturedPicture = MakeSolidImage(dir.path, "uncaptured", 800, 600, 0, 0, 128);
     capturedPicture = MakeSolidImage(dir.path, "captured", 800, 600, 255, 255, 0);
+    commonImages[2] = MakeSolidImage(dir.path, "player", 144, 128, 255, 0, 255);
     ASSERT_GE(uncapturedPicture, 0);
     ASSERT_GE(capturedPicture, 0);
     ClearTarget();
@@ -318,4 +319,7 @@ TEST_F(PlayTest, AScriptedCutCapturesTheRightSide) {
     EXPECT_EQ(KitReadPixel(10 + 200, 50 + 300), blue) << "the boss's side";
     EXPECT_EQ(KitReadPixel(10 + 2 * lineX, 50 + 300), green) << "the line became border";
     EXPECT_EQ(KitReadPixel(10 + 100, 50 + 599), green) << "bottom border on the boss's side";
+    EXPECT_EQ(KitReadPixel(10 + playerX, 50 + playerY - 20),
+              static_cast<uint16_t>(MakeColor(255, 0, 255)))
+        << "the player stands on the top border";
 }
