@@ -105,5 +105,7 @@ int IsKeyPressed(int code) {
 
 int ReadPadBits(int type) {
     KitLockGuard lock;
-    return ComputePadWord(type);
+    int word = ComputePadWord(type);
+    TracePadWord(static_cast<uint32_t>(word));
+    return word;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/input_backend.h"
@@ -596,6 +597,16 @@ void CloseEvent(InputEvent *event) {
 }
 
 std::thread::id CurrentThreadId(void) { return ActiveInputBackend().threadId(); }
+
+void TracePadWord(uint32_t word) {
+    static std::FILE *trace = [] {
+        const char *path = std::getenv("QUORLIN_INPUT_TRACE");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    if (!trace || word == 0) return;
+    std::fprintf(trace, "%x\n", static_cast<unsigned>(word));
+    std::fflush(trace);
+}
 uint32_t ReadInputClock(void) { return ActiveInputBackend().clock(); }
 
 //------------------------------------------------------------------------------------------

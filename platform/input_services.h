@@ -186,3 +186,7 @@ void CloseEvent(InputEvent *event);           // null is ignored
 
 std::thread::id CurrentThreadId(void);
 uint32_t ReadInputClock(void);                // the kit's millisecond clock
+
+// For the real-window tests: when QUORLIN_INPUT_TRACE names a file, every non-zero pad word
+// handed to the game is appended to it as a hex line. Nothing is written otherwise.
+void TracePadWord(uint32_t word);
