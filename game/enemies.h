@@ -118,3 +118,7 @@ int32_t SpawnEnemy(int32_t x, int32_t y, int32_t attackId, int32_t movement, int
 void PickRandomDirection(EnemyRecord &enemy);     // a random heading at the enemy's speed
 void DrawEnemies(void);                 // every live enemy, in index order
 void UpdateEnemies(void);               // once per play frame: move, attack, hit test
+
+inline int32_t EnemyCentreX(const EnemyRecord &e) { return e.x + e.width * 128; }  // 24.8: where shots start
+inline int32_t EnemyCentreY(const EnemyRecord &e) { return e.y + e.height * 128; }
+int32_t HeadingToPlayer(const EnemyRecord &enemy);  // degrees from the box's corner to the player's hitbox centre
