@@ -409,7 +409,9 @@ TEST_F(EnemiesTest, WanderRingStopsAndFiresByAttack) {
             EXPECT_EQ(b.speed, 4);
             EXPECT_EQ(b.movement, BulletMoveLinear);
             EXPECT_EQ(b.frame, (1 + k) % 4);
-            if (c.kind == BulletKindSlim) EXPECT_EQ(b.drawAngle, b.angle + 90);
+            if (c.kind == BulletKindSlim) {
+                EXPECT_EQ(b.drawAngle, b.angle + 90);
+            }
             if (c.kind == BulletKindSpinner) {
                 EXPECT_EQ(b.drawAngle, b.angle);
                 EXPECT_EQ(b.spin, 1);
@@ -550,7 +552,7 @@ TEST_F(EnemiesTest, HopperFallsJumpsAndSpins) {
 }
 
 TEST_F(EnemiesTest, StaticAndUnknownMovementsStayPut) {
-    for (int32_t movement : {EnemyMoveStatic, EnemyMoveAnchored, 8, -1}) {
+    for (int32_t movement : {0, 1, 8, -1}) {
         ClearPlayState();
         ASSERT_EQ(Spawn(300, 300, EnemyAttackNone, movement, 4, 0), 0);
         enemies[0].vx = 512;

@@ -9,6 +9,7 @@
 
 #include "game/attacks.h"
 #include "game/bullets.h"
+#include "game/clock.h"
 #include "game/enemies.h"
 #include "game/field.h"
 #include "game/items.h"
@@ -80,7 +81,9 @@ protected:
     void TearDown() override {
         const std::vector<std::string> mismatches = HeadlessRandomMismatches();
         for (const std::string &m : mismatches) ADD_FAILURE() << "random draw: " << m;
-        if (checkScriptUsed) EXPECT_EQ(HeadlessScriptedLeft(), 0u) << "scripted draws left over";
+        if (checkScriptUsed) {
+            EXPECT_EQ(HeadlessScriptedLeft(), 0u) << "scripted draws left over";
+        }
         EndKit();
     }
 
