@@ -163,6 +163,7 @@ void FireWanderRing(const EnemyRecord &e) {
     const int32_t r = RandomUpTo(3);
     int32_t sel = RandomUpTo(2);
     const int32_t a0 = RandomUpTo(29);
+    if (sel < 0 || sel > 2) return;  // the kit's draws stay within 0..n
     if (e.attackId == EnemyAttackSatellites) {
         if (e.subState > 2) return;  // the barrage has replaced the ring
         sel = 3;
