@@ -103,6 +103,7 @@ TEST_F(PlayTest, HurryLevelsChimeAt99AndAt0AndTheClockStopsAt0) {
         FrameAt(base + 1000);
         EXPECT_EQ(timeLeft, 99);
         EXPECT_EQ(hurryLevel, HurryLevelWarned);
+        EXPECT_EQ(CountCalls("PlayEffectFile .\\res\\chime.mp3"), 1);
         timeLeft = 1;
         FrameAt(base + 2000);
         EXPECT_EQ(timeLeft, 0);
@@ -110,6 +111,7 @@ TEST_F(PlayTest, HurryLevelsChimeAt99AndAt0AndTheClockStopsAt0) {
         FrameAt(base + 3000);
         FrameAt(base + 4000);
         EXPECT_EQ(timeLeft, 0);
+        EXPECT_EQ(CountCalls("PlayEffectFile .\\res\\chime.mp3"), 2);
     }
 }
 

@@ -172,6 +172,7 @@ TEST_F(PlayerTest, AOneCellLineLeavesTheFieldAsItWas) {
     EXPECT_EQ(playerMode, PlayerModeOnBorder);
     EXPECT_EQ(playerY, 599);
     EXPECT_EQ(capturedCount, BorderCellCount);
+    EXPECT_EQ(CountCalls("PlayEffectFile"), 0);
 }
 
 TEST_F(PlayerTest, AClosingThatEnclosesNothingKeepsTheTrailAndAsksForTheLoadSound) {
@@ -189,6 +190,7 @@ TEST_F(PlayerTest, AClosingThatEnclosesNothingKeepsTheTrailAndAsksForTheLoadSoun
     EXPECT_EQ(fieldGrid[201][298], CellTrailDown);
     EXPECT_EQ(redrawGrid[201][298], 2);
     EXPECT_EQ(capturedCount, BorderCellCount);
+    EXPECT_EQ(CountCalls("PlayEffectFile .\\res\\load.mp3"), 1);
 }
 
 TEST_F(PlayerTest, AClosingCapturesAndCollects) {
@@ -254,6 +256,7 @@ TEST_F(PlayerTest, AHitSendsThePlayerBackAndCostsALife) {
     EXPECT_EQ(CountCells(fieldGrid, CellTrailUp), 0);
     EXPECT_EQ(lives, 1);
     EXPECT_EQ(scene, ScenePlay);
+    EXPECT_EQ(CountCalls("PlayEffectFile .\\res\\cancel.mp3"), 1);
 
     lives = 0;
     HandlePlayerHit();
