@@ -193,6 +193,29 @@ TEST_F(PlayTest, TheClearIsFoundOneFrameAfterTheCapture) {
     EXPECT_EQ(backgroundDrawn, 0);
 }
 
+TEST_F(PlayTest, AHitInTheClearingFrameStillCostsTheLastLife) {
+    FillCells(20, 1, 20, 298, CellTrailUp);
+    trailLength = 298;
+    playerX = 40;
+    playerY = 3;
+    playerMode = PlayerModeDrawing;
+    PlaceBoss(10, 150);
+    StartPlayAt(0);
+    HeadlessSetPad(PadUp);
+    RunPlayFrame();
+    ASSERT_EQ(playerMode, PlayerModeOnBorder);
+    // Time is up, so the player on the border can be hit; an enemy stands on its hitbox.
+    hurryLevel = HurryLevelTimeUp;
+    PlaceEnemy(1, playerX - 3, playerY - 18);
+    lives = 0;
+    const int32_t before = score;
+    RunPlayFrame();
+    EXPECT_EQ(clearBonus, 30000);
+    EXPECT_EQ(score, before + 30000) << "the bonus is paid before the hit";
+    EXPECT_EQ(lives, -1);
+    EXPECT_EQ(scene, SceneContinue);
+}
+
 TEST(ClearBonus, Tiers) {
     struct Case {
         int32_t perMille, bonus;
