@@ -145,6 +145,7 @@ int StartInput(void) {
 
     // A pump pass may end input (the display rebuilt): then this start is over, and the next
     // query starts afresh.
+    BringWindowToTop(FetchWindowHandle());
     PumpWindowMessages();
     if (InputState.directInput != object) return 0;
 

@@ -92,8 +92,8 @@ int AddPadDevice(const DeviceInstance *instance, void *context) {
     info.size = sizeof info;
     ReadDeviceInfo(device, &info);
     IndentLog();
-    WriteLogFormatted("デバイスの登録名:%s\n", info.instanceName);
-    WriteLogFormatted("デバイスの製品登録名:%s\n", info.productName);
+    WriteLogFormatted("デバイスの登録名:%s", info.instanceName);
+    WriteLogFormatted("デバイスの製品登録名:%s", info.productName);
     OutdentLog();
 
     if (SetDeviceDataFormat(device, DataFormat::Joystick) != ServiceOk)

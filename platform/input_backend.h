@@ -55,6 +55,7 @@ struct InputBackend {
     void (*readKeyboard)(uint8_t state[256]);               // by key code, 0x80 while down
     int (*readWindowsKeys)(uint8_t state[256]);             // by virtual key; 0 or a failure
     bool (*windowActive)(void);                             // exclusive foreground devices need it
+    void (*raiseWindow)(void *window);                      // the kit's window, never null
     uint32_t (*clock)(void);
     std::thread::id (*threadId)(void);
     bool polledControllers;     // controllers answer notification with ServicePolledDevice

@@ -99,6 +99,7 @@ int ReadWindowsKeys(uint8_t state[256]) {
     return ServiceOk;
 }
 
+void RaiseWindow(void *) {}
 bool WindowActive(void) { return windowActive < 0 ? IsWindowActive() != 0 : windowActive != 0; }
 uint32_t Clock(void) { return clockMs; }
 std::thread::id ThreadId(void) { return threadIdSet ? threadId : std::this_thread::get_id(); }
@@ -132,9 +133,23 @@ void Record(const char *line) {
 }  // namespace
 
 const InputBackend fakeInputBackend = {
-    CountControllers, DescribeController, DescribeJoystickId, OpenController, CloseController, UpdateControllers,
-    ReadController,   ReadKeyboard,       ReadWindowsKeys, WindowActive,   Clock,
-    ThreadId,         false,              false,           RefusalFor,      Record,
+    .countControllers = CountControllers,
+    .describeController = DescribeController,
+    .describeJoystickId = DescribeJoystickId,
+    .openController = OpenController,
+    .closeController = CloseController,
+    .updateControllers = UpdateControllers,
+    .readController = ReadController,
+    .readKeyboard = ReadKeyboard,
+    .readWindowsKeys = ReadWindowsKeys,
+    .windowActive = WindowActive,
+    .raiseWindow = RaiseWindow,
+    .clock = Clock,
+    .threadId = ThreadId,
+    .polledControllers = false,
+    .keyboardSignals = false,
+    .refusal = RefusalFor,
+    .record = Record,
 };
 
 const InputBackend &ActiveInputBackend(void) {

@@ -142,6 +142,7 @@ int ReadWindowsKeys(uint8_t state[256]) {
 }
 
 bool WindowActive(void) { return IsWindowActive() != 0; }
+void RaiseWindow(void *window) { SDL_RaiseWindow(static_cast<SDL_Window *>(window)); }
 
 // The kit's clock, moved away from 0: read times start zeroed, and a read in the kit's first
 // millisecond must not pass for one already made.
@@ -152,10 +153,23 @@ std::thread::id ThreadId(void) { return std::this_thread::get_id(); }
 }  // namespace
 
 const InputBackend sdlInputBackend = {
-    CountControllers, DescribeController, DescribeJoystickId, OpenController,      CloseController,
-    UpdateControllers, ReadController,    ReadKeyboard,        ReadWindowsKeys,
-    WindowActive,     Clock,              ThreadId,            true,
-    true,             nullptr,            nullptr,
+    .countControllers = CountControllers,
+    .describeController = DescribeController,
+    .describeJoystickId = DescribeJoystickId,
+    .openController = OpenController,
+    .closeController = CloseController,
+    .updateControllers = UpdateControllers,
+    .readController = ReadController,
+    .readKeyboard = ReadKeyboard,
+    .readWindowsKeys = ReadWindowsKeys,
+    .windowActive = WindowActive,
+    .raiseWindow = RaiseWindow,
+    .clock = Clock,
+    .threadId = ThreadId,
+    .polledControllers = true,
+    .keyboardSignals = true,
+    .refusal = nullptr,
+    .record = nullptr,
 };
 
 //------------------------------------------------------------------------------------------

@@ -596,6 +596,12 @@ void CloseEvent(InputEvent *event) {
     event->used = false;
 }
 
+int BringWindowToTop(void *window) {
+    if (int refused = Enter("BringWindowToTop")) return refused;
+    if (window) ActiveInputBackend().raiseWindow(window);
+    return ServiceOk;
+}
+
 std::thread::id CurrentThreadId(void) { return ActiveInputBackend().threadId(); }
 
 void TracePadWord(uint32_t word) {

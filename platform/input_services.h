@@ -184,6 +184,7 @@ int SignalEvent(InputEvent *event);
 int ResetEvent(InputEvent *event);
 void CloseEvent(InputEvent *event);           // null is ignored
 
+int BringWindowToTop(void *window);           // the kit's window (null when headless): 0
 std::thread::id CurrentThreadId(void);
 uint32_t ReadInputClock(void);                // the kit's millisecond clock
 
