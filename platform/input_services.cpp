@@ -61,11 +61,6 @@ uint32_t deviceGenerations = 0;
 constexpr uint32_t SimpleJoystickIds = 8;
 std::array<uint32_t, SimpleJoystickIds> simpleOpen{};
 
-// Builds the call's line for the fake; the real backend records nothing.
-struct CallLine {
-    char text[160];
-};
-
 void DeviceLabel(const InputDevice *device, char *out, size_t size) {
     if (!device) {
         std::snprintf(out, size, "null");
@@ -78,24 +73,25 @@ void DeviceLabel(const InputDevice *device, char *out, size_t size) {
     }
 }
 
-// Records the call and returns the fake's refusal for it (ServiceOk: go on).
+// Records the call for the fake and returns its refusal (ServiceOk: go on). The real backend
+// records nothing and refuses nothing.
 int Enter(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int Enter(const char *format, ...) {
     const InputBackend &backend = ActiveInputBackend();
     if (!backend.record) return ServiceOk;
-    CallLine line;
+    char line[160];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line.text, sizeof line.text, format, args);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    int refused = backend.refusal(line.text);
-    if (refused != ServiceOk) {
-        char shown[200];
-        std::snprintf(shown, sizeof shown, "%s -> %d", line.text, refused);
-        backend.record(shown);
-    } else {
-        backend.record(line.text);
+    int refused = backend.refusal(line);
+    if (refused == ServiceOk) {
+        backend.record(line);
+        return ServiceOk;
     }
+    char shown[200];
+    std::snprintf(shown, sizeof shown, "%s -> %d", line, refused);
+    backend.record(shown);
     return refused;
 }
 
