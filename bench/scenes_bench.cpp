@@ -27,7 +27,9 @@ void BM_ContinueFrame(benchmark::State &state) {
     ResetStage();
     stage = 0;
     SetUpStage(0);
-    for (int32_t i = 0; i < 300; i++) SpawnBullet(i % 11, 400, 300, i % 360, 256, 0);
+    for (int32_t i = 0; i < 300; i++)
+        SpawnBullet(400 * FixedPointOne, 300 * FixedPointOne, BulletPatternLinear, i % 360, FixedPointOne,
+                    HarmClassHarmful, i % 11, 0);
     scene = SceneContinue;
     menuCursor = 0;
     for (auto _ : state) RunContinueFrame();

@@ -112,7 +112,11 @@ TEST_F(MainLoopTest, StartUpLoadsThePicturesInTableOrder) {
     std::vector<std::string> pictures;
     for (const std::string &p : loads)
         if (p.find("_a.") == std::string::npos) pictures.push_back(p);
-    ASSERT_EQ(pictures.size(), 6u + 3 + 15 + 6 + 4 + 11 + 4);
+    // The start-up table, then the title scene's two pictures.
+    ASSERT_EQ(pictures.size(), 6u + 3 + 15 + 6 + 4 + 11 + 4 + 2);
+    EXPECT_EQ(pictures[pictures.size() - 2], ".\\res\\title.png");
+    pictures.pop_back();
+    pictures.pop_back();
     EXPECT_EQ(pictures.front(), ".\\res\\image0.png");
     EXPECT_EQ(pictures[6], ".\\res\\item0.png");
     EXPECT_EQ(pictures[9], ".\\res\\0.png");
