@@ -9,6 +9,7 @@ start_xvfb() {
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
         XVFB_PID=$!
         export DISPLAY=":$n"
+        unset SDL_VIDEODRIVER  # the real window, whatever the caller set for other tests
         for _ in $(seq 1 50); do
             xdpyinfo >/dev/null 2>&1 && break
             sleep 0.1
