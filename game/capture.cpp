@@ -18,6 +18,11 @@ bool IsLineValue(int32_t value) {
     return static_cast<uint32_t>(value) - CellBorder <= CellTrailRight - CellBorder;
 }
 
+// The boss's side in the scratch grid, as 0 or 1 for branch-free arithmetic.
+int32_t IsBoss(int32_t value) { return value == CellFillBossSide ? 1 : 0; }
+
+constexpr int32_t VectorRowsEnd = 296;   // last row of the write-back's vector loop
+
 // Cells inside a wall-bounded run that a scan of this fill has already covered, row-major.
 // Only empty cells change during a fill, so walls stay put and a covered run is marked
 // whole: a later seed in it would scan the same run and mark nothing, and is skipped.
@@ -39,14 +44,25 @@ void PushSeed(int32_t x, int32_t y, int32_t &hint, int32_t dropHint) {
     hint = i;
 }
 
-// A cell of the 3 x 3 block around row y of three neighbouring columns is on the boss's
-// side. At the grid's edge the caller passes the cell's own column for the missing one, and
-// the missing row is replaced by the cell's own here, which changes nothing.
-bool TouchesBossSide(const int32_t *left, const int32_t *middle, const int32_t *right, int32_t y) {
-    const int32_t up = y > 0 ? y - 1 : y, down = y < FieldHeightCells - 1 ? y + 1 : y;
-    const int32_t b = CellFillBossSide;
-    return (left[up] == b) | (left[y] == b) | (left[down] == b) | (middle[up] == b) |
-           (middle[down] == b) | (right[up] == b) | (right[y] == b) | (right[down] == b);
+// The write-back of one cell outside the vector loop: columns xl..xr and rows up..down are
+// its neighbourhood within the grid. Returns 1 for a cell of the boss's side.
+int32_t WriteBackCell(int32_t x, int32_t y, int32_t xl, int32_t xr, int32_t up, int32_t down) {
+    const int32_t value = scratchGrid[x][y];
+    if (value == CellFillBossSide) {
+        fieldGrid[x][y] = CellEmpty;
+        return 1;
+    }
+    if (value == CellEmpty || value == CellFillEnclosed) {
+        fieldGrid[x][y] = CellCaptured;
+        redrawGrid[x][y] += 2;
+    } else if (IsLineValue(value)) {
+        bool near = false;
+        for (int32_t nx = xl; nx <= xr; nx++)
+            for (int32_t ny = up; ny <= down; ny++) near |= scratchGrid[nx][ny] == CellFillBossSide;
+        fieldGrid[x][y] = near ? CellBorder : CellCaptured;
+        redrawGrid[x][y] += near ? 2 : 4;
+    }
+    return 0;
 }
 
 void FreeSeed(int32_t k) {
@@ -159,32 +175,35 @@ int32_t CaptureArea(void) {
     if (foundX < 0) return -1;
     FloodFill(foundX, foundY, CellFillEnclosed);
 
-    // Every cell counts but the boss's side. Open cells become captured; the boss's side is
-    // emptied; other cells keep their value until the line and border cells are settled below.
+    // Every cell counts but the boss's side. Open cells become captured and the boss's side is
+    // emptied. Line and border cells next to the boss's side, corners included, stay border;
+    // the others become captured.
     int32_t bossSide = 0;
     for (int32_t x = 0; x < FieldWidthCells; x++) {
-        // Branch-free arithmetic: the compiler turns this loop into vector code.
-        int32_t hasLine = 0;
-        for (int32_t y = 0; y < FieldHeightCells; y++) {
+        const int32_t xl = x > 0 ? x - 1 : x, xr = x < FieldWidthCells - 1 ? x + 1 : x;
+        // Rows 1..296 take branch-free arithmetic that the compiler turns into vector code
+        // (a count of rows divisible by four, both neighbour rows inside the grid); the four
+        // rows left go one by one.
+        for (int32_t y = 1; y <= VectorRowsEnd; y++) {
             const int32_t value = scratchGrid[x][y];
+            const int32_t near = IsBoss(scratchGrid[xl][y - 1]) | IsBoss(scratchGrid[xl][y]) |
+                                 IsBoss(scratchGrid[xl][y + 1]) | IsBoss(scratchGrid[x][y - 1]) |
+                                 IsBoss(scratchGrid[x][y + 1]) | IsBoss(scratchGrid[xr][y - 1]) |
+                                 IsBoss(scratchGrid[xr][y]) | IsBoss(scratchGrid[xr][y + 1]);
             const int32_t open = (value == CellEmpty) | (value == CellFillEnclosed);
-            const int32_t boss = value == CellFillBossSide;
-            fieldGrid[x][y] = value * (1 - (open | boss)) + open * CellCaptured;
-            redrawGrid[x][y] += open * 2;
+            const int32_t boss = IsBoss(value);
+            const int32_t line = IsLineValue(value);
+            const int32_t kept = line & near, taken = line & (1 - near);
+            fieldGrid[x][y] = value * (1 - (open | boss | line)) + (open | taken) * CellCaptured +
+                              kept * CellBorder;
+            redrawGrid[x][y] += (open | kept) * 2 + taken * 4;
             bossSide += boss;
-            hasLine |= IsLineValue(value);
         }
-        if (!hasLine) continue;
-        // Line and border cells next to the boss's side, corners included, stay border.
-        const int32_t *left = scratchGrid[x > 0 ? x - 1 : x].data();
-        const int32_t *middle = scratchGrid[x].data();
-        const int32_t *right = scratchGrid[x < FieldWidthCells - 1 ? x + 1 : x].data();
-        for (int32_t y = 0; y < FieldHeightCells; y++) {
-            if (!IsLineValue(middle[y])) continue;
-            const bool keep = TouchesBossSide(left, middle, right, y);
-            fieldGrid[x][y] = keep ? CellBorder : CellCaptured;
-            redrawGrid[x][y] += keep ? 2 : 4;
-        }
+        bossSide += WriteBackCell(x, 0, xl, xr, 0, 1);
+        for (int32_t y = VectorRowsEnd + 1; y < FieldHeightCells - 1; y++)
+            bossSide += WriteBackCell(x, y, xl, xr, y - 1, y + 1);
+        bossSide += WriteBackCell(x, FieldHeightCells - 1, xl, xr, FieldHeightCells - 2,
+                                  FieldHeightCells - 1);
     }
     const int32_t count = FieldWidthCells * FieldHeightCells - bossSide;
     capturedCount = count;

@@ -1,6 +1,8 @@
 // The flood fill, the capture of a closed line and what a capture kills and collects.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "game/capture.h"
 #include "game/score.h"
 #include "tests/support/play_fixture.h"
@@ -16,6 +18,102 @@ void WallScratch() {
 void EmptyScratchRun(int32_t row, int32_t x0, int32_t x1) {
     for (int32_t x = x0; x <= x1; x++) scratchGrid[x][row] = CellEmpty;
 }
+
+// The capture written plainly from its rules, cell by cell, with no shortcut: a scan-line fill
+// that rescans every seed's run, and a write-back that tests each cell's 3 x 3 block.
+namespace reference {
+
+CellGrid grid;
+std::array<FillSeed, FillSeedCapacity> seeds;
+
+int32_t FreeSeed(int32_t hint) {
+    if (hint + 1 < FillSeedCapacity && seeds[hint + 1].state < 0) return hint + 1;
+    for (int32_t i = 0; i < FillSeedCapacity; i++)
+        if (seeds[i].state < 0) return i;
+    return -1;
+}
+
+void Fill(int32_t x, int32_t y, int32_t mark) {
+    for (FillSeed &seed : seeds) seed.state = -1;
+    if (x < 0 || x > 399 || y < 0 || y > 299) return;
+    seeds[0] = {x, y, 0};
+    grid[x][y] = mark;
+    int32_t filled = 0, last = -1, hint = 0;
+    for (bool handled = true; handled;) {
+        handled = false;
+        for (int32_t k = 0; k < FillSeedCapacity; k++) {
+            if (seeds[k].state != 0) continue;
+            handled = true;
+            const int32_t sx = seeds[k].x, sy = seeds[k].y;
+            int32_t l = sx, r = sx;
+            for (; l >= 0 && (grid[l][sy] == CellEmpty || grid[l][sy] == mark); l--)
+                if (grid[l][sy] == CellEmpty) grid[l][sy] = mark, filled++;
+            for (; r <= 399 && (grid[r][sy] == CellEmpty || grid[r][sy] == mark); r++)
+                if (grid[r][sy] == CellEmpty) grid[r][sy] = mark, filled++;
+            l = std::max(l, 0);
+            r = std::min(r, 399);
+            if (filled != last) {
+                for (int32_t row : {sy - 1, sy + 1}) {
+                    if (row < 0 || row > 299) continue;
+                    int32_t pushed = 0;
+                    auto push = [&](int32_t c) {
+                        const int32_t i = FreeSeed(hint);
+                        if (i >= 0) seeds[i] = {c, row, 0}, hint = i;
+                        else hint = k;
+                    };
+                    for (int32_t c = l; c <= r; c++) {
+                        if (grid[c][row] == CellEmpty && (c == 399 || grid[c + 1][row] != CellEmpty))
+                            push(c), pushed++;
+                    }
+                    if (pushed == 0 && grid[r][row] == CellEmpty) push(r + 1);
+                }
+                last = filled;
+            }
+            seeds[k].state = -1;
+        }
+    }
+}
+
+int32_t Capture(CellGrid &field, CellGrid &redraw, int32_t &count) {
+    grid = field;
+    const EnemyRecord &boss = enemies[0];
+    Fill(((boss.x >> 8) + boss.hitOffsetX) / 2, ((boss.y >> 8) + boss.hitOffsetY) / 2,
+         CellFillBossSide);
+    int32_t fx = -1, fy = -1;
+    for (int32_t x = 1; x <= 397 && fx < 0; x++)
+        for (int32_t y = 1; y <= 297 && fx < 0; y++)
+            if (grid[x][y] == CellEmpty) fx = x, fy = y;
+    if (fx < 0) return -1;
+    Fill(fx, fy, CellFillEnclosed);
+    count = 0;
+    for (int32_t x = 0; x < 400; x++) {
+        for (int32_t y = 0; y < 300; y++) {
+            const int32_t v = grid[x][y];
+            if (v >= CellBorder && v <= CellTrailRight) {
+                bool near = false;
+                for (int32_t nx = x - 1; nx <= x + 1; nx++)
+                    for (int32_t ny = y - 1; ny <= y + 1; ny++)
+                        if (nx >= 0 && nx < 400 && ny >= 0 && ny < 300 &&
+                            grid[nx][ny] == CellFillBossSide)
+                            near = true;
+                field[x][y] = near ? CellBorder : CellCaptured;
+                redraw[x][y] += near ? 2 : 4;
+                count++;
+            } else if (v == CellFillEnclosed || v == CellEmpty) {
+                field[x][y] = CellCaptured;
+                redraw[x][y] += 2;
+                count++;
+            } else if (v == CellFillBossSide) {
+                field[x][y] = CellEmpty;
+            } else {
+                count++;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace reference
 
 }  // namespace
 
@@ -196,4 +294,35 @@ TEST_F(CaptureTest, EraseTrailEmptiesTrailCellsWithOneRedraw) {
     EXPECT_EQ(fieldGrid[10][15], CellEmpty);
     EXPECT_EQ(redrawGrid[10][15], 1);
     EXPECT_EQ(redrawGrid[0][0], 0) << "the border is untouched";
+}
+
+TEST_F(CaptureTest, MatchesThePlainRulesOnRandomFields) {
+    std::mt19937 random(2026);
+    for (int32_t round = 0; round < 60; round++) {
+        ResetStage();
+        // Straight strokes of line, border, captured or empty cells; a boss anywhere, also on
+        // the ring or on a line.
+        const int32_t strokes = 20 + static_cast<int32_t>(random() % 200);
+        for (int32_t i = 0; i < strokes; i++) {
+            const int32_t x0 = random() % 400, y0 = random() % 300, length = random() % 200;
+            const int32_t value = round % 2 ? 2 + random() % 5 : random() % 7;
+            const bool across = random() & 1;
+            for (int32_t k = 0; k < length; k++) {
+                const int32_t x = across ? x0 + k : x0, y = across ? y0 : y0 + k;
+                if (x > 399 || y > 299) break;
+                fieldGrid[x][y] = value;
+            }
+        }
+        PlaceBoss(5 + random() % 390, 5 + random() % 290);
+        if (round % 5 == 0) PlaceBoss(random() % 400, random() % 300);
+
+        CellGrid expectedField = fieldGrid, expectedRedraw = redrawGrid;
+        int32_t expectedCount = capturedCount;
+        const int32_t expected =
+            reference::Capture(expectedField, expectedRedraw, expectedCount);
+        ASSERT_EQ(CaptureArea(), expected) << "round " << round;
+        ASSERT_EQ(capturedCount, expectedCount) << "round " << round;
+        ASSERT_TRUE(fieldGrid == expectedField) << "round " << round;
+        ASSERT_TRUE(redrawGrid == expectedRedraw) << "round " << round;
+    }
 }
