@@ -23,7 +23,11 @@ press_real_key() {
 }
 
 window=$(wait_for_window) || { echo "no window appeared"; kill $pid; exit 1; }
-sleep 0.5
+# The trace file appears with the first frame that reads the pad: keys pressed before that,
+# while the game still loads, would come and go within one pump pass.
+for _ in $(seq 1 300); do [ -e pad.txt ] && break; sleep 0.1; done
+[ -e pad.txt ] || { echo "the game never read the pad"; kill $pid; exit 1; }
+sleep 0.2
 xdotool mousemove --window "$window" 20 20 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
 for key in Left Right Up Down z; do press_real_key "$key"; done
