@@ -42,12 +42,23 @@ wait_for_window() {
     return 1
 }
 
+# Gives the game's window the input focus; the window is looked up afresh, since the one
+# found at start may have been replaced.
+focus_game() {
+    local window
+    window=$(xdotool search --onlyvisible --name 'QuorlinBrisvane' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || window=$1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# Real key events (XTEST, to the focused window), not synthetic ones sent to a window.
+key_down() { focus_game "$1"; xdotool keydown "$2"; }
+key_up() { xdotool keyup "$2"; }
+
 # A real key press: down, a pause longer than a frame, up.
 press_key() {
-    local window=$1 key=$2
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool keydown --window "$window" "$key"
+    key_down "$1" "$2"
     sleep 0.12
-    xdotool keyup --window "$window" "$key"
+    key_up "$1" "$2"
     sleep 0.12
 }

@@ -61,14 +61,13 @@ take_shot dialogue
 press_key "$window" z                   # the next line
 take_shot dialogue-line
 # Button 2 held skips one line per frame, through the last line into play.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown --window "$window" x
+key_down "$window" x
 sleep 1.5
-xdotool keyup --window "$window" x
+key_up "$window" x
 take_shot play
-xdotool keydown --window "$window" Left
+key_down "$window" Left
 sleep 0.5
-xdotool keyup --window "$window" Left
+key_up "$window" Left
 take_shot play-walked
 
 # The pad trace holds every non-zero pad word the game read: Z, X and Left reached it.
