@@ -49,7 +49,7 @@ std::vector<std::string> HeadlessRandomMismatches(void);  // "asked N, expected 
 //------------------------------------------------------------------------------------------
 // Input: the headless keyboard and window
 //------------------------------------------------------------------------------------------
-void HeadlessSetKey(int keyCode, bool down);    // key codes as in input/pad.h (0x01 Escape ...)
+void HeadlessSetKey(int keyCode, bool down);    // key codes as in input/input.h (0x01 Escape ...)
 void HeadlessReleaseAllKeys(void);
 void HeadlessSetPad(uint32_t padWord);          // presses the keys that give this pad word
 void HeadlessCloseWindow(void);                 // the next pump pass sees the window gone (either face)
