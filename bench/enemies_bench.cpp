@@ -49,13 +49,13 @@ void LoadPictures(const fs::path &res) {
     CutPicture(res / "06-s.png", 800, 600);
     CutPicture(res / "boss_6.png", 100, 100);
     for (int k = 0; k < 4; k++) {
-        enemyImages[k] = CutPicture(res / ("enemy" + std::to_string(k) + ".png"),
-                                    k == 3 ? 50 : 60, k == 3 ? 50 : 30);
+        enemyImages[k] = CutPicture(res / ("enemy" + std::to_string(k) + ".png"), k == 3 ? 50 : 60,
+                                    k == 3 ? 50 : 30);
     }
     for (int k : {0, 1, 2, 3}) {
         const BulletKindSize &size = bulletKindSizes[k];
-        bulletImages[k] = CutPicture(res / ("bullet" + std::to_string(k) + ".png"),
-                                     6 * size.width, size.height);
+        bulletImages[k] =
+            CutPicture(res / ("bullet" + std::to_string(k) + ".png"), 6 * size.width, size.height);
     }
     for (int k : {8, 9, 10}) {
         const BulletKindSize &size = bulletKindSizes[k];
@@ -146,7 +146,9 @@ void MeasureFrames(benchmark::State &state, Step step) {
     state.counters["liveBullets"] = live;
 }
 
-void BM_PlayFrameFullLoad(benchmark::State &state) { MeasureFrames(state, [] { RunPlayFrame(); }); }
+void BM_PlayFrameFullLoad(benchmark::State &state) {
+    MeasureFrames(state, [] { RunPlayFrame(); });
+}
 
 void BM_UpdateEnemiesAndBullets(benchmark::State &state) {
     MeasureFrames(state, [] {
@@ -164,6 +166,15 @@ void BM_DrawEnemiesAndBullets(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlayFrameFullLoad)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UpdateEnemiesAndBullets)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawEnemiesAndBullets)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayFrameFullLoad)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpdateEnemiesAndBullets)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawEnemiesAndBullets)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

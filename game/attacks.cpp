@@ -75,7 +75,8 @@ void AttackSummonChasers(const EnemyRecord &e, int32_t index) {
     int32_t n = 0;
     for (int32_t i = 0; i < EnemyPoolSize; i++) {
         const EnemyRecord &other = enemies[i];
-        if (i != index && other.attackId != EnemyAttackDead && other.movement == EnemyMoveChase) n++;
+        if (i != index && other.attackId != EnemyAttackDead && other.movement == EnemyMoveChase)
+            n++;
     }
     // A failed spawn is tried again next frame, not now.
     for (; n < 4; n++) {
@@ -139,9 +140,9 @@ void FireBarrage(const EnemyRecord &e, uint32_t now) {
         if (cycle <= 5000 && sinceShot > 50) {
             barrageShotTime = ClockWord(now);
             for (int32_t j = 0; j < 2; j++) {
-                const int32_t b = SpawnBullet(cx, cy, BulletPatternLinear,
-                                              barrageSweepAngle + 15 * j, 5, HarmClassHarmful,
-                                              BulletKindSpinner, j + 2);
+                const int32_t b =
+                    SpawnBullet(cx, cy, BulletPatternLinear, barrageSweepAngle + 15 * j, 5,
+                                HarmClassHarmful, BulletKindSpinner, j + 2);
                 if (b >= 0) bullets[b].spin = 1;
             }
             barrageSweepAngle += 8;  // not reduced: the lookups take any heading
@@ -151,8 +152,8 @@ void FireBarrage(const EnemyRecord &e, uint32_t now) {
             barrageShotTime = ClockWord(now);
             const int32_t f = RandomUpTo(4);
             const int32_t a = RandomUpTo(360);
-            const int32_t b =
-                SpawnBullet(cx, cy, BulletPatternLinear, a, 5, HarmClassHarmful, BulletKindSpinner, f);
+            const int32_t b = SpawnBullet(cx, cy, BulletPatternLinear, a, 5, HarmClassHarmful,
+                                          BulletKindSpinner, f);
             if (b >= 0) bullets[b].spin = 1;
         }
     } else {
@@ -233,8 +234,7 @@ void AttackOrbitRing(EnemyRecord &e, uint32_t now) {
 // 7: a turning cross every 100 ms, a second cross above 500 per mille, a 12-way fan every
 // 2000 ms above 150 per mille
 //------------------------------------------------------------------------------------------
-void FireCross(const EnemyRecord &e, uint32_t now, int32_t offset, int32_t speed,
-               int32_t frame) {
+void FireCross(const EnemyRecord &e, uint32_t now, int32_t offset, int32_t speed, int32_t frame) {
     for (int32_t o = 0; o < 360; o += 90) {
         const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternTurn,
                                       (crossAngle + o + offset) % 360, speed, HarmClassHarmful,
@@ -267,9 +267,9 @@ void AttackCrossSpiral(EnemyRecord &e, uint32_t now) {
         if (e.subState >= 2) {
             const int32_t h = HeadingToPlayer(e);
             for (int32_t k = 0; k < 12; k++) {
-                const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e),
-                                              BulletPatternLinear, (h + 30 * k + crossAngle) % 360,
-                                              4, HarmClassHarmful, BulletKindFanShot, 0);
+                const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternLinear,
+                                              (h + 30 * k + crossAngle) % 360, 4, HarmClassHarmful,
+                                              BulletKindFanShot, 0);
                 if (b >= 0) bullets[b].drawAngle = bullets[b].angle + 270;
             }
         }
@@ -281,13 +281,26 @@ void AttackCrossSpiral(EnemyRecord &e, uint32_t now) {
 
 void RunEnemyAttack(EnemyRecord &enemy, int32_t index, uint32_t now) {
     switch (enemy.attackId) {
-        case EnemyAttackScatterBurst: AttackScatterBurst(enemy, now); break;
-        case EnemyAttackSummonChasers: AttackSummonChasers(enemy, index); break;
-        case EnemyAttackSatellites: AttackSatellites(enemy, now); break;
-        case EnemyAttackAimingRing: AttackAimingRing(enemy, now); break;
-        case EnemyAttackOrbitRing: AttackOrbitRing(enemy, now); break;
-        case EnemyAttackCrossSpiral: AttackCrossSpiral(enemy, now); break;
-        default: break;  // dead, none and unknown attacks do nothing
+        case EnemyAttackScatterBurst:
+            AttackScatterBurst(enemy, now);
+            break;
+        case EnemyAttackSummonChasers:
+            AttackSummonChasers(enemy, index);
+            break;
+        case EnemyAttackSatellites:
+            AttackSatellites(enemy, now);
+            break;
+        case EnemyAttackAimingRing:
+            AttackAimingRing(enemy, now);
+            break;
+        case EnemyAttackOrbitRing:
+            AttackOrbitRing(enemy, now);
+            break;
+        case EnemyAttackCrossSpiral:
+            AttackCrossSpiral(enemy, now);
+            break;
+        default:
+            break;  // dead, none and unknown attacks do nothing
     }
 }
 

@@ -21,22 +21,22 @@ struct EnemyRecord;
 // The boss-attack words: -1 after every stage reset. The first three serve attacks 5..7
 // under other names (the aliases below).
 //------------------------------------------------------------------------------------------
-extern int32_t orbitRadius;                     // attack 4: orbit radius in pixels
-extern int32_t orbitAngle;                      // attack 4: orbit angle in degrees
-extern int32_t orbitCentreX;                    // attack 4: 24.8 orbit centre
+extern int32_t orbitRadius;   // attack 4: orbit radius in pixels
+extern int32_t orbitAngle;    // attack 4: orbit angle in degrees
+extern int32_t orbitCentreX;  // attack 4: 24.8 orbit centre
 extern int32_t orbitCentreY;
-extern std::array<int32_t, 4> satelliteIndices; // attack 4: bullets index of each satellite, -1 none
-extern int32_t barrageShotTime;                 // attack 4: clock value of the last barrage shot
-extern int32_t barrageCycleStart;               // attack 4: clock value at the barrage cycle start
-extern int32_t barrageSweepAngle;               // attack 4: degrees of the sweeping pairs
+extern std::array<int32_t, 4> satelliteIndices;  // attack 4: satellites' records, -1 none
+extern int32_t barrageShotTime;                  // attack 4: clock value of the last barrage shot
+extern int32_t barrageCycleStart;                // attack 4: clock value at the barrage cycle start
+extern int32_t barrageSweepAngle;                // attack 4: degrees of the sweeping pairs
 
-inline int32_t &ringTime = orbitRadius;         // attacks 5, 6: clock value of the last ring
-inline int32_t &crossShotTime = orbitRadius;    // attack 7: clock value of the last cross volley
-inline int32_t &crossAngle = orbitAngle;        // attack 7: cross rotation, + 2 per volley
-inline int32_t &fanTime = orbitCentreX;         // attack 7: clock value of the last 12-way fan
+inline int32_t &ringTime = orbitRadius;       // attacks 5, 6: clock value of the last ring
+inline int32_t &crossShotTime = orbitRadius;  // attack 7: clock value of the last cross volley
+inline int32_t &crossAngle = orbitAngle;      // attack 7: cross rotation, + 2 per volley
+inline int32_t &fanTime = orbitCentreX;       // attack 7: clock value of the last 12-way fan
 
 //------------------------------------------------------------------------------------------
 // Operations
 //------------------------------------------------------------------------------------------
 void RunEnemyAttack(EnemyRecord &enemy, int32_t index, uint32_t now);  // by its attackId
-void ClearBossAttackWords(void);                // every word above to -1 (stage reset)
+void ClearBossAttackWords(void);  // every word above to -1 (stage reset)

@@ -85,8 +85,11 @@ void StepPauseAim(BulletRecord &b, uint32_t now) {
                 b.timer = ClockWord(now);
             }
             break;
-        case 4: Move(b); break;
-        default: break;
+        case 4:
+            Move(b);
+            break;
+        default:
+            break;
     }
 }
 
@@ -167,16 +170,32 @@ void StepTurn(BulletRecord &b, uint32_t now) {
 
 void StepMovement(BulletRecord &b, uint32_t now) {
     switch (b.movement) {
-        case BulletMoveLinear: Move(b); break;
-        case BulletMoveAccelerate: StepAccelerate(b, now); break;
-        case BulletMoveSatellite: break;  // the satellite attack places it
-        case BulletMoveFastStart: StepFastStart(b, now); break;
-        case BulletMoveDelayedScatter: StepDelayedScatter(b, now); break;
-        case BulletMovePauseAim: StepPauseAim(b, now); break;
+        case BulletMoveLinear:
+            Move(b);
+            break;
+        case BulletMoveAccelerate:
+            StepAccelerate(b, now);
+            break;
+        case BulletMoveSatellite:
+            break;  // the satellite attack places it
+        case BulletMoveFastStart:
+            StepFastStart(b, now);
+            break;
+        case BulletMoveDelayedScatter:
+            StepDelayedScatter(b, now);
+            break;
+        case BulletMovePauseAim:
+            StepPauseAim(b, now);
+            break;
         case BulletMoveOrbitAim:
-        case BulletMoveOrbitScatter: StepOrbit(b, now); break;
-        case BulletMoveTurn: StepTurn(b, now); break;
-        default: break;
+        case BulletMoveOrbitScatter:
+            StepOrbit(b, now);
+            break;
+        case BulletMoveTurn:
+            StepTurn(b, now);
+            break;
+        default:
+            break;
     }
 }
 
@@ -207,8 +226,8 @@ void UpdateBullets(void) {
         if (b.harmClass != HarmClassSatellite && !InsideField(b)) {
             b.movement = BulletMoveFree;
         } else if (b.harmClass == HarmClassHarmful && PlayerIsVulnerable() &&
-                   TouchesPlayer((b.x >> 8) + b.hitOffsetX, (b.y >> 8) + b.hitOffsetY,
-                                 b.hitWidth, b.hitHeight)) {
+                   TouchesPlayer((b.x >> 8) + b.hitOffsetX, (b.y >> 8) + b.hitOffsetY, b.hitWidth,
+                                 b.hitHeight)) {
             playerMode = PlayerModeHit;
         }
 

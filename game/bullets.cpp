@@ -21,6 +21,7 @@ struct PatternRow {
     Velocity velocity;
 };
 
+// clang-format off
 constexpr std::array<PatternRow, 9> bulletPatterns = {{
     //  pattern                     movement created          velocity set
     {BulletPatternLinear,       BulletMoveLinear,         Velocity::FromAngle},
@@ -33,6 +34,7 @@ constexpr std::array<PatternRow, 9> bulletPatterns = {{
     {BulletPatternOrbitScatter, BulletMoveOrbitScatter,   Velocity::FromAngle},
     {BulletPatternTurn,         BulletMoveTurn,           Velocity::FromAngle},
 }};
+// clang-format on
 
 const PatternRow *FindPattern(int32_t pattern) {
     for (const PatternRow &row : bulletPatterns) {
@@ -91,9 +93,14 @@ int32_t SpawnBullet(int32_t x, int32_t y, int32_t pattern, int32_t angle, int32_
 
     b.movement = row->movement;
     switch (row->velocity) {
-        case Velocity::FromAngle: SetVelocityFromAngle(angle, speed, b.vx, b.vy); break;
-        case Velocity::Aimed: AimAtPoint(x, y, aimTargetX, aimTargetY, speed, b.vx, b.vy); break;
-        case Velocity::None: break;  // satellites are placed by their attack
+        case Velocity::FromAngle:
+            SetVelocityFromAngle(angle, speed, b.vx, b.vy);
+            break;
+        case Velocity::Aimed:
+            AimAtPoint(x, y, aimTargetX, aimTargetY, speed, b.vx, b.vy);
+            break;
+        case Velocity::None:
+            break;  // satellites are placed by their attack
     }
     return i;
 }
@@ -118,8 +125,8 @@ void DrawBullets(void) {
             case BulletKindSmall:
             case BulletKindMedium:
             case BulletKindMediumB:
-                DrawImagePart(px, py, b.frame * b.width, 0, b.width, b.height,
-                              bulletImages[b.kind], 1, 0);
+                DrawImagePart(px, py, b.frame * b.width, 0, b.width, b.height, bulletImages[b.kind],
+                              1, 0);
                 break;
             case BulletKindSpinner:
                 DrawImageRotated(px + b.width / 2, py + b.height / 2, 1.0, turn,
@@ -135,7 +142,8 @@ void DrawBullets(void) {
                 break;
             case BulletKindTall:
                 DrawImageRotated(px + b.width / 2, py + b.height / 2, 1.0, turn,
-                                 bulletTiles7[static_cast<std::size_t>(((b.frame % 3) + 3) % 3)], 1, 0);
+                                 bulletTiles7[static_cast<std::size_t>(((b.frame % 3) + 3) % 3)], 1,
+                                 0);
                 break;
             default:  // kinds 8..10 turn about the box's top-left corner
                 DrawImageRotated(px, py, 1.0, turn, bulletImages[b.kind], 1, 0);

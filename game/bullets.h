@@ -22,8 +22,8 @@
 // Enumerations
 //------------------------------------------------------------------------------------------
 enum HarmClass : uint8_t {
-    HarmClassHarmful = 0,       // hits the player; removed when it leaves the field
-    HarmClassSatellite = 2,     // never hits the player; never removed at the edge
+    HarmClassHarmful = 0,    // hits the player; removed when it leaves the field
+    HarmClassSatellite = 2,  // never hits the player; never removed at the edge
 };
 
 enum BulletMove : uint8_t {
@@ -42,7 +42,7 @@ enum BulletMove : uint8_t {
 enum BulletPattern : int32_t {
     BulletPatternLinear = 0,
     BulletPatternAccelerate = 1,
-    BulletPatternAimed = 2,         // aimed at (aimTargetX, aimTargetY)
+    BulletPatternAimed = 2,  // aimed at (aimTargetX, aimTargetY)
     BulletPatternSatellite = 3,
     BulletPatternFastStart = 7,
     BulletPatternPauseAim = 12,
@@ -70,29 +70,29 @@ constexpr int32_t BulletKindCount = 11;
 // The record and the pool
 //------------------------------------------------------------------------------------------
 struct BulletRecord {
-    uint8_t movement;       // BulletMove; 0 = free record
-    uint8_t harmClass;      // HarmClass
-    uint8_t trailReacted;   // 1 once it has fired its trail shot (trail shots from the start)
-    int32_t x;              // 24.8 field x of the box's top-left corner
-    int32_t y;              // 24.8 field y of the box's top-left corner
-    int32_t width;          // box size in pixels, by kind
+    uint8_t movement;      // BulletMove; 0 = free record
+    uint8_t harmClass;     // HarmClass
+    uint8_t trailReacted;  // 1 once it has fired its trail shot (trail shots from the start)
+    int32_t x;             // 24.8 field x of the box's top-left corner
+    int32_t y;             // 24.8 field y of the box's top-left corner
+    int32_t width;         // box size in pixels, by kind
     int32_t height;
-    int32_t hitOffsetX;     // pixels from the box's corner to the hitbox
+    int32_t hitOffsetX;  // pixels from the box's corner to the hitbox
     int32_t hitOffsetY;
-    int32_t hitWidth;       // hitbox size in pixels
+    int32_t hitWidth;  // hitbox size in pixels
     int32_t hitHeight;
-    int32_t speed;          // pixels per frame; the orbit radius while orbiting
-    int32_t angle;          // heading in degrees, 0 = +x, clockwise on screen
-    int32_t timer;          // clock value at the start of the phase; 0 = not started
-    int32_t phase;          // phase of the pause-aim, orbit and turn movements
-    int32_t centreX;        // 24.8 orbit centre
+    int32_t speed;    // pixels per frame; the orbit radius while orbiting
+    int32_t angle;    // heading in degrees, 0 = +x, clockwise on screen
+    int32_t timer;    // clock value at the start of the phase; 0 = not started
+    int32_t phase;    // phase of the pause-aim, orbit and turn movements
+    int32_t centreX;  // 24.8 orbit centre
     int32_t centreY;
-    int32_t vx;             // 24.8 pixels per frame
+    int32_t vx;  // 24.8 pixels per frame
     int32_t vy;
-    int32_t frame;          // picture frame (kinds 0..3) or tile (kinds 4..7)
-    int32_t kind;           // BulletKind
-    int32_t spin;           // 1: drawAngle turns 8 degrees a frame
-    int32_t drawAngle;      // degrees by which the picture is turned (kinds 4..10)
+    int32_t frame;      // picture frame (kinds 0..3) or tile (kinds 4..7)
+    int32_t kind;       // BulletKind
+    int32_t spin;       // 1: drawAngle turns 8 degrees a frame
+    int32_t drawAngle;  // degrees by which the picture is turned (kinds 4..10)
 };
 
 extern std::array<BulletRecord, BulletPoolSize> bullets;
@@ -106,6 +106,7 @@ struct BulletKindSize {
     int32_t hitWidth, hitHeight;
 };
 
+// clang-format off
 constexpr std::array<BulletKindSize, BulletKindCount> bulletKindSizes = {{
     //  w   h  hox hoy  hw  hh           kind
     {   6,  6,  0,  0,   6,  6},    // BulletKindTiny
@@ -120,17 +121,18 @@ constexpr std::array<BulletKindSize, BulletKindCount> bulletKindSizes = {{
     {  13, 15,  1,  1,  11, 13},    // BulletKindChaserShot
     {  49, 49, 10, 10,  29, 29},    // BulletKindSatellite
 }};
+// clang-format on
 
 //------------------------------------------------------------------------------------------
 // Operations
 //------------------------------------------------------------------------------------------
-int32_t FindFreeBullet(void);           // lowest free index, or -1
+int32_t FindFreeBullet(void);  // lowest free index, or -1
 int32_t SpawnBullet(int32_t x, int32_t y, int32_t pattern, int32_t angle, int32_t speed,
                     uint8_t harmClass, int32_t kind, int32_t frame);  // index, or -1
 void FireTrailShot(int32_t originX, int32_t originY, int32_t speed, int32_t kind,
-                   int32_t frame);      // one aimed shot at the player's hitbox centre
-void DrawBullets(void);                 // every live bullet, in index order
-void UpdateBullets(void);               // once per play frame (bullet_moves.cpp)
+                   int32_t frame);  // one aimed shot at the player's hitbox centre
+void DrawBullets(void);             // every live bullet, in index order
+void UpdateBullets(void);           // once per play frame (bullet_moves.cpp)
 
 //------------------------------------------------------------------------------------------
 // The player as enemies and bullets see it
@@ -139,5 +141,5 @@ inline int32_t PlayerHitLeft(void) { return playerX + playerSpriteOffsetX + play
 inline int32_t PlayerHitTop(void) { return playerY + playerSpriteOffsetY + playerHitOffsetY; }
 inline int32_t PlayerHitCentreX(void) { return PlayerHitLeft() + playerHitWidth / 2; }
 inline int32_t PlayerHitCentreY(void) { return PlayerHitTop() + playerHitHeight / 2; }
-bool PlayerIsVulnerable(void);          // drawing a line, or anywhere once time is up
+bool PlayerIsVulnerable(void);  // drawing a line, or anywhere once time is up
 bool TouchesPlayer(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -28,8 +28,8 @@ const EnemyKindSize *FindEnemyKindSize(int32_t kind) {
 }
 
 int32_t ProbeHitbox(const EnemyRecord &e, int32_t x, int32_t y, int32_t mode) {
-    return ProbeBoxCells((x >> 8) + e.hitOffsetX, (y >> 8) + e.hitOffsetY, e.hitWidth,
-                         e.hitHeight, mode);
+    return ProbeBoxCells((x >> 8) + e.hitOffsetX, (y >> 8) + e.hitOffsetY, e.hitWidth, e.hitHeight,
+                         mode);
 }
 
 // The move probe; 0 means the move was made.
@@ -85,8 +85,8 @@ void MoveAsBounce(EnemyRecord &e) {
 void FireBounceRing(const EnemyRecord &e) {
     for (int32_t a = 0; a < 360; a += 15) {
         const int32_t kind = a % 30 == 0 ? BulletKindSlim : BulletKindMediumB;
-        const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternFastStart, a, 3,
-                                      HarmClassHarmful, kind, e.kind);
+        const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternFastStart, a,
+                                      3, HarmClassHarmful, kind, e.kind);
         if (b >= 0 && kind == BulletKindSlim) bullets[b].drawAngle = bullets[b].angle + 90;
     }
 }
@@ -144,8 +144,8 @@ void MoveBounceBurst(EnemyRecord &e, uint32_t now) {
             aimTargetX = PlayerHitCentreX();
             aimTargetY = PlayerHitCentreY();
             for (int32_t s = 3; s <= 8; s++) {
-                SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternAimed, 0, s, HarmClassHarmful,
-                            BulletKindMedium, 0);
+                SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternAimed, 0, s,
+                            HarmClassHarmful, BulletKindMedium, 0);
             }
             e.phase = k + 1;
         }
@@ -173,8 +173,9 @@ void FireWanderRing(const EnemyRecord &e) {
     constexpr std::array<int32_t, 4> kindBySel = {BulletKindMedium, BulletKindMediumB,
                                                   BulletKindSlim, BulletKindSpinner};
     for (int32_t k = 0; k < 12; k++) {
-        const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternLinear, a0 + 30 * k, 4,
-                                      HarmClassHarmful, kindBySel[sel], (r + k) % 4);
+        const int32_t b =
+            SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternLinear, a0 + 30 * k, 4,
+                        HarmClassHarmful, kindBySel[sel], (r + k) % 4);
         if (b < 0) continue;
         if (sel == 2) bullets[b].drawAngle = bullets[b].angle + 90;
         if (sel == 3) {
@@ -217,9 +218,9 @@ void MoveChase(EnemyRecord &e, uint32_t now) {
     if (e.subState == 0) {
         const int32_t h = HeadingToPlayer(e);
         for (int32_t k = 0; k < 3; k++) {
-            const int32_t b = SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternLinear,
-                                          h - 10 + 10 * k, 7, HarmClassHarmful,
-                                          BulletKindChaserShot, 0);
+            const int32_t b =
+                SpawnBullet(EnemyCentreX(e), EnemyCentreY(e), BulletPatternLinear, h - 10 + 10 * k,
+                            7, HarmClassHarmful, BulletKindChaserShot, 0);
             if (b >= 0) bullets[b].drawAngle = bullets[b].angle + 270;
         }
         e.timer = ClockWord(now);
@@ -263,13 +264,26 @@ void MoveHop(EnemyRecord &e) {
 
 void MoveEnemy(EnemyRecord &e, uint32_t now) {
     switch (e.movement) {
-        case EnemyMoveBounce: MoveAsBounce(e); break;
-        case EnemyMoveBounceRing: MoveBounceRing(e, now); break;
-        case EnemyMoveBounceBurst: MoveBounceBurst(e, now); break;
-        case EnemyMoveWanderRing: MoveWanderRing(e, now); break;
-        case EnemyMoveChase: MoveChase(e, now); break;
-        case EnemyMoveHop: MoveHop(e); break;
-        default: break;  // static, anchored and unknown movements stay put
+        case EnemyMoveBounce:
+            MoveAsBounce(e);
+            break;
+        case EnemyMoveBounceRing:
+            MoveBounceRing(e, now);
+            break;
+        case EnemyMoveBounceBurst:
+            MoveBounceBurst(e, now);
+            break;
+        case EnemyMoveWanderRing:
+            MoveWanderRing(e, now);
+            break;
+        case EnemyMoveChase:
+            MoveChase(e, now);
+            break;
+        case EnemyMoveHop:
+            MoveHop(e);
+            break;
+        default:
+            break;  // static, anchored and unknown movements stay put
     }
 }
 

@@ -1,8 +1,8 @@
 // stages.cpp - the stage set-up table and SetUpStage.
 #include "game/stages.h"
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "game/enemies.h"
@@ -19,19 +19,19 @@ namespace {
 enum class ItemLayout { Corners, CentreSquare, EdgeMidpoints, Centre };
 enum class PositionRule { RandomPoint, SharedPoint };
 
-constexpr int32_t RandomSmallKind = -1;     // kind: RandomUpTo(2), one of the small kinds
-constexpr int32_t RandomSpeed4To6 = -1;     // speed: RandomUpTo(2) + 4
-constexpr int32_t KeepAttack = -1;          // the boss keeps the attack it was spawned with
+constexpr int32_t RandomSmallKind = -1;  // kind: RandomUpTo(2), one of the small kinds
+constexpr int32_t RandomSpeed4To6 = -1;  // speed: RandomUpTo(2) + 4
+constexpr int32_t KeepAttack = -1;       // the boss keeps the attack it was spawned with
 
 enum class Heroine { Any, Sayle, Brelka };
 
 struct StageSetup {
-    int32_t fieldPicture;           // n of .\res\0n-a.png and .\res\0n-s.png
-    int32_t bossPicture;            // n of .\res\boss_n.png
+    int32_t fieldPicture;  // n of .\res\0n-a.png and .\res\0n-s.png
+    int32_t bossPicture;   // n of .\res\boss_n.png
     ItemLayout items;
     PositionRule position;
-    int32_t bossAttackOncePlaced;   // KeepAttack, or the attack it takes once placed
-    bool bossKeepsKind;             // else the placed boss's kind becomes EnemyKindSmall1
+    int32_t bossAttackOncePlaced;  // KeepAttack, or the attack it takes once placed
+    bool bossKeepsKind;            // else the placed boss's kind becomes EnemyKindSmall1
 };
 
 // clang-format off
@@ -92,6 +92,7 @@ struct ItemLayoutRow {
     std::array<ItemPlace, 4> places;
 };
 
+// clang-format off
 constexpr std::array<ItemLayoutRow, 4> itemLayouts = {{
     //     item 0      item 1      item 2      item 3
     {4, {{{32, 32},   {32, 538},  {738, 32},  {738, 538}}}},   // corners
@@ -99,6 +100,7 @@ constexpr std::array<ItemLayoutRow, 4> itemLayouts = {{
     {4, {{{385, 32},  {385, 538}, {32, 285},  {738, 285}}}},   // edge midpoints
     {1, {{{385, 285}, {0, 0},     {0, 0},     {0, 0}}}},       // centre
 }};
+// clang-format on
 
 //------------------------------------------------------------------------------------------
 // Steps
@@ -126,7 +128,7 @@ void PlaceItems(ItemLayout layout) {
 }
 
 struct Point {
-    int32_t x, y;   // 24.8
+    int32_t x, y;  // 24.8
 };
 
 // The corner lies in 200..600 x 200..400, so even a 120-pixel boss box stays inside.

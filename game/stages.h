@@ -15,4 +15,4 @@
 
 #include <cstdint>
 
-void SetUpStage(int32_t stageNumber);   // 0..7; expects the pools emptied by ResetStage
+void SetUpStage(int32_t stageNumber);  // 0..7; expects the pools emptied by ResetStage

@@ -163,8 +163,8 @@ TEST_F(AttacksTest, SatellitesShootOutwardStrictlyBetweenRadius10And140AtMostEve
     };
     // The satellites start ready to shoot, whatever the clock.
     const Step steps[] = {
-        {34, 10, 0}, {68, 11, 4}, {102, 50, 0}, {142, 50, 0}, {143, 50, 4},
-        {300, 140, 0}, {400, 139, 4},
+        {34, 10, 0},  {68, 11, 4},   {102, 50, 0},  {142, 50, 0},
+        {143, 50, 4}, {300, 140, 0}, {400, 139, 4},
     };
     for (const Step &s : steps) {
         const int32_t before = LiveBullets();
@@ -245,8 +245,8 @@ TEST_F(AttacksTest, BarrageShootsOnlyInItsThreeWindows) {
             ADD_FAILURE() << made << " shots in a gap at t " << t;
         }
     }
-    EXPECT_EQ(aimed, 10);    // more than 200 ms apart: every 204 ms at 17 ms frames
-    EXPECT_EQ(pairs, 40);    // more than 50 ms apart: every 51 ms
+    EXPECT_EQ(aimed, 10);  // more than 200 ms apart: every 204 ms at 17 ms frames
+    EXPECT_EQ(pairs, 40);  // more than 50 ms apart: every 51 ms
     EXPECT_EQ(singles, 59);
     // The first volley: six aimed spinners at speeds 3..8.
     for (int32_t s = 0; s < 6; s++) {

@@ -145,8 +145,8 @@ TEST_F(BulletsTest, TrailShotAimsAtThePlayersHitboxCentre) {
 TEST_F(BulletsTest, AccelerateStartsItsTimerThenGainsAPixelEvery250Ms) {
     ASSERT_EQ(SpawnAt(100, 100, BulletPatternAccelerate, 0, 1), 0);
     const BulletRecord &b = bullets[0];
-    const std::pair<uint32_t, int32_t> frames[] = {
-        {0, 101}, {34, 102}, {249, 103}, {250, 105}, {284, 107}, {500, 110}};
+    const std::pair<uint32_t, int32_t> frames[] = {{0, 101},   {34, 102},  {249, 103},
+                                                   {250, 105}, {284, 107}, {500, 110}};
     for (const auto &[t, x] : frames) {
         At(t);
         UpdateBullets();
@@ -342,7 +342,7 @@ TEST_F(BulletsTest, FieldEdgeRemovesHarmfulBulletsOnly) {
     const Case cases[] = {
         {793 * 256, 300 * 256, 256, 0, HarmClassHarmful, false},  // right edge on 800: inside
         {794 * 256, 300 * 256, 256, 0, HarmClassHarmful, true},
-        {0, 300 * 256, -1, 0, HarmClassHarmful, true},             // x < 0 by 1/256
+        {0, 300 * 256, -1, 0, HarmClassHarmful, true},  // x < 0 by 1/256
         {300 * 256, 593 * 256, 0, 256, HarmClassHarmful, false},
         {300 * 256, 594 * 256, 0, 256, HarmClassHarmful, true},
         {300 * 256, 0, 0, -256, HarmClassHarmful, true},
@@ -366,7 +366,7 @@ TEST_F(BulletsTest, HitsTheVulnerablePlayerOnceAFrame) {
         int32_t livesAfter;
     };
     const Case cases[] = {
-        {PlayerModeDrawing, HurryLevelNone, HarmClassHarmful, 1},   // two bullets, one life
+        {PlayerModeDrawing, HurryLevelNone, HarmClassHarmful, 1},  // two bullets, one life
         {PlayerModeOnBorder, HurryLevelWarned, HarmClassHarmful, 2},
         {PlayerModeOnBorder, HurryLevelTimeUp, HarmClassHarmful, 1},
         {PlayerModeDrawing, HurryLevelNone, HarmClassSatellite, 2},
@@ -416,7 +416,7 @@ TEST_F(BulletsTest, TrailReactionFiresOneShotFromTheBoxCentre) {
 TEST_F(BulletsTest, ABulletLeavingOverATrailStillFiresAndMarksItsOldPlace) {
     fieldGrid[392][105] = CellTrailUp;
     ASSERT_EQ(SpawnAt(770, 200, BulletPatternLinear, 0, 1, BulletKindLarge), 0);  // 770..799
-    UpdateBullets();  // 771..800: out
+    UpdateBullets();                                                              // 771..800: out
     // The freed record is the lowest free one: the trail shot takes it.
     EXPECT_EQ(LiveBullets(), 1);
     EXPECT_EQ(bullets[0].kind, BulletKindSmall);

@@ -11,7 +11,8 @@ namespace {
 using EnemiesTest = PlayTest;
 
 // Spawns at a whole-pixel corner; heading draws (if the movement takes one) come from the script.
-int32_t Spawn(int32_t px, int32_t py, int32_t attack, int32_t movement, int32_t speed, int32_t kind) {
+int32_t Spawn(int32_t px, int32_t py, int32_t attack, int32_t movement, int32_t speed,
+              int32_t kind) {
     return SpawnEnemy(px * 256, py * 256, attack, movement, 0, speed, kind);
 }
 
@@ -44,11 +45,11 @@ TEST_F(EnemiesTest, SizesByKind) {
     const Case cases[] = {
         {EnemyKindSmall0, 30, 30, 10, 10, 10, 10},
         {EnemyKindSmall2, 30, 30, 10, 10, 10, 10},
-        {-7, 30, 30, 10, 10, 10, 10},             // any kind below 3 is small
+        {-7, 30, 30, 10, 10, 10, 10},  // any kind below 3 is small
         {EnemyKindRotating, 50, 50, 7, 7, 36, 36},
         {EnemyKindBoss, 100, 100, 10, 10, 80, 80},
         {EnemyKindGreatBoss, 120, 120, 20, 20, 80, 80},
-        {4, 11, 12, 13, 14, 15, 16},              // not in the table: sizes as they were
+        {4, 11, 12, 13, 14, 15, 16},  // not in the table: sizes as they were
         {257, 11, 12, 13, 14, 15, 16},
     };
     for (const Case &c : cases) {
@@ -79,9 +80,9 @@ TEST_F(EnemiesTest, SpawnSetsHeadingAndVelocityByMovement) {
         {EnemyMoveBounce, {{360, 0}}, 0, 3, 768, 0},
         {EnemyMoveBounceRing, {{360, 180}}, 180, 3, -768, -3},
         {EnemyMoveChase, {{360, 360}}, 360, 3, 768, 0},  // 360 points as 0
-        {EnemyMoveHop, {{180, 90}}, 270, 2, 0, -512},     // upward or level, always speed 2
+        {EnemyMoveHop, {{180, 90}}, 270, 2, 0, -512},    // upward or level, always speed 2
         {EnemyMoveHop, {{180, 0}}, 180, 2, -512, -2},
-        {9, {}, 33, 3, 111, 222},                         // unknown: velocity as it was
+        {9, {}, 33, 3, 111, 222},  // unknown: velocity as it was
     };
     for (const Case &c : cases) {
         enemies = {};
@@ -274,8 +275,8 @@ TEST_F(EnemiesTest, RingEnemyCycle) {
         int32_t movedBy, bullets, phase;
     };
     const Step steps[] = {
-        {34, 3, 24, 0},    {5999, 3, 24, 0},   {6000, 0, 24, 0}, {6499, 0, 24, 0},
-        {6500, 0, 48, 1},  {6999, 3, 48, 1},   {7000, 0, 48, 0}, {7034, 3, 48, 0},
+        {34, 3, 24, 0},   {5999, 3, 24, 0}, {6000, 0, 24, 0}, {6499, 0, 24, 0},
+        {6500, 0, 48, 1}, {6999, 3, 48, 1}, {7000, 0, 48, 0}, {7034, 3, 48, 0},
     };
     for (const Step &s : steps) {
         const int32_t before = PixelX(e);
@@ -312,8 +313,8 @@ TEST_F(EnemiesTest, BurstEnemyFiresFourAcceleratingRingsThenRestarts) {
 
     // The thresholds of a fresh cycle.
     const std::pair<uint32_t, int32_t> phases[] = {
-        {3999, 0}, {4000, 0}, {4499, 0}, {4500, 1}, {4599, 1}, {4600, 2}, {4700, 3},
-        {4800, 4}, {4900, 5}, {5499, 5}, {5500, 0},
+        {3999, 0}, {4000, 0}, {4499, 0}, {4500, 1}, {4599, 1}, {4600, 2},
+        {4700, 3}, {4800, 4}, {4900, 5}, {5499, 5}, {5500, 0},
     };
     for (const auto &[t, phase] : phases) {
         At(t);
@@ -389,7 +390,7 @@ TEST_F(EnemiesTest, WanderRingStopsAndFiresByAttack) {
         ASSERT_EQ(Spawn(300, 300, c.attack, EnemyMoveWanderRing, 2, 0), 0);
         EnemyRecord &e = enemies[0];
         e.subState = c.subState;
-        ringTime = ClockWord(TestClockStart);           // keeps attack 5 waiting
+        ringTime = ClockWord(TestClockStart);                  // keeps attack 5 waiting
         barrageCycleStart = ClockWord(TestClockStart - 9500);  // and the barrage silent
         barrageShotTime = ClockWord(TestClockStart);
         UpdateEnemies();  // elapsed first wait: moves, then stops

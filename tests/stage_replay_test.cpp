@@ -27,9 +27,9 @@ namespace {
 struct Colour {
     int r, g, b;
 };
-constexpr Colour EnemyColour = {250, 40, 200};     // magenta
-constexpr Colour BulletColour = {255, 230, 40};    // yellow
-constexpr Colour BossColour = {40, 220, 250};      // cyan
+constexpr Colour EnemyColour = {250, 40, 200};   // magenta
+constexpr Colour BulletColour = {255, 230, 40};  // yellow
+constexpr Colour BossColour = {40, 220, 250};    // cyan
 
 // Draws a picture into the back buffer's corner and saves the whole buffer as a PNG file;
 // sprites are cut out of it as one tile of their size.

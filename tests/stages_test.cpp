@@ -1,5 +1,7 @@
 // The stage set-up table: pictures, items, boss at record 0, the other enemies, retries and
 // the order of random draws.
+#include "game/stages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/stages.h"
 #include "game/startup.h"
 #include "tests/support/enemy_fixture.h"
 #include "tests/support/test_support.h"
@@ -53,38 +54,94 @@ struct Expected {
 TEST_F(StagesTest, EveryStageAndHeroine) {
     const int32_t S = EnemyKindSmall1;
     const Expected table[] = {
-        {0, CharacterSayle, 8, EnemyAttackScatterBurst, EnemyMoveBounce, 100, S,
-         {{7, EnemyAttackNone, EnemyMoveBounce}}, 4},
-        {1, CharacterSayle, 7, EnemyAttackNone, EnemyMoveBounceBurst, 100, S,
-         {{6, EnemyAttackNone, EnemyMoveBounceRing}}, 4},
-        {2, CharacterBrelka, 5, EnemyAttackSummonChasers, EnemyMoveWanderRing, 100, S,
-         {{4, EnemyAttackNone, EnemyMoveChase}}, 4},
+        {0,
+         CharacterSayle,
+         8,
+         EnemyAttackScatterBurst,
+         EnemyMoveBounce,
+         100,
+         S,
+         {{7, EnemyAttackNone, EnemyMoveBounce}},
+         4},
+        {1,
+         CharacterSayle,
+         7,
+         EnemyAttackNone,
+         EnemyMoveBounceBurst,
+         100,
+         S,
+         {{6, EnemyAttackNone, EnemyMoveBounceRing}},
+         4},
+        {2,
+         CharacterBrelka,
+         5,
+         EnemyAttackSummonChasers,
+         EnemyMoveWanderRing,
+         100,
+         S,
+         {{4, EnemyAttackNone, EnemyMoveChase}},
+         4},
         {3, CharacterSayle, 1, EnemyAttackSatellites, EnemyMoveWanderRing, 100, S, {}, 1},
-        {4, CharacterBrelka, 11, EnemyAttackAimingRing, EnemyMoveWanderRing, 100, S,
-         {{10, EnemyAttackNone, EnemyMoveHop}}, 1},
-        {5, CharacterSayle, 20, EnemyAttackOrbitRing, EnemyMoveWanderRing, 100, S,
-         {{19, EnemyAttackNone, EnemyMoveBounce}}, 4},
-        {6, CharacterSayle, 8, EnemyAttackCrossSpiral, EnemyMoveStatic, 120, EnemyKindGreatBoss,
-         {{7, EnemyAttackNone, EnemyMoveBounce}}, 4},
-        {7, CharacterSayle, 8, EnemyAttackSatellites, EnemyMoveBounce, 120, S,
+        {4,
+         CharacterBrelka,
+         11,
+         EnemyAttackAimingRing,
+         EnemyMoveWanderRing,
+         100,
+         S,
+         {{10, EnemyAttackNone, EnemyMoveHop}},
+         1},
+        {5,
+         CharacterSayle,
+         20,
+         EnemyAttackOrbitRing,
+         EnemyMoveWanderRing,
+         100,
+         S,
+         {{19, EnemyAttackNone, EnemyMoveBounce}},
+         4},
+        {6,
+         CharacterSayle,
+         8,
+         EnemyAttackCrossSpiral,
+         EnemyMoveStatic,
+         120,
+         EnemyKindGreatBoss,
+         {{7, EnemyAttackNone, EnemyMoveBounce}},
+         4},
+        {7,
+         CharacterSayle,
+         8,
+         EnemyAttackSatellites,
+         EnemyMoveBounce,
+         120,
+         S,
          {{1, EnemyAttackScatterBurst, EnemyMoveBounce},
           {1, EnemyAttackNone, EnemyMoveBounceBurst},
           {1, EnemyAttackSummonChasers, EnemyMoveWanderRing},
-          {4, EnemyAttackNone, EnemyMoveBounceRing}}, 4},
-        {7, CharacterBrelka, 12, EnemyAttackAimingRing, EnemyMoveBounce, 120, S,
+          {4, EnemyAttackNone, EnemyMoveBounceRing}},
+         4},
+        {7,
+         CharacterBrelka,
+         12,
+         EnemyAttackAimingRing,
+         EnemyMoveBounce,
+         120,
+         S,
          {{1, EnemyAttackScatterBurst, EnemyMoveBounce},
           {1, EnemyAttackNone, EnemyMoveBounceBurst},
           {1, EnemyAttackSummonChasers, EnemyMoveWanderRing},
           {4, EnemyAttackNone, EnemyMoveBounceRing},
-          {4, EnemyAttackNone, EnemyMoveHop}}, 4},
+          {4, EnemyAttackNone, EnemyMoveHop}},
+         4},
     };
     for (const Expected &x : table) {
         ClearPlayState();
         character = x.heroine;
         HeadlessSeedRandom(static_cast<uint32_t>(11 + x.stage));
         SetUpStage(x.stage);
-        const std::string name = "stage " + std::to_string(x.stage) + " heroine " +
-                                 std::to_string(x.heroine);
+        const std::string name =
+            "stage " + std::to_string(x.stage) + " heroine " + std::to_string(x.heroine);
         EXPECT_EQ(LiveEnemies(), x.enemies) << name;
 
         const EnemyRecord &boss = enemies[0];
@@ -178,8 +235,8 @@ TEST_F(StagesTest, RandomDrawOrderOnTheSharedPoint) {
 
 TEST_F(StagesTest, RandomDrawOrderOnRandomPoints) {
     // Stage 0: item types, then per spawn x, y, the random kind and the heading.
-    std::vector<ScriptedRandom> draws = {{2, 0}, {2, 0}, {2, 0}, {2, 0}, {400, 0}, {200, 0},
-                                         {360, 0}};
+    std::vector<ScriptedRandom> draws = {{2, 0},   {2, 0},   {2, 0},  {2, 0},
+                                         {400, 0}, {200, 0}, {360, 0}};
     for (int32_t n = 0; n < 7; n++) {
         draws.push_back({400, 10 * n});
         draws.push_back({200, 5 * n});
@@ -210,7 +267,15 @@ TEST_F(StagesTest, Stage3BossFailsOnTheCentreItemAndMovesToARandomPoint) {
 
 TEST_F(StagesTest, Stage1BossOverTheCentreSquareIsTriedAgain) {
     // (400, 250): hitbox 410..490 x 260..340 covers the item at (422, 278).
-    Script({{2, 0}, {2, 0}, {2, 0}, {2, 0}, {400, 200}, {200, 50}, {360, 0}, {400, 0}, {200, 0},
+    Script({{2, 0},
+            {2, 0},
+            {2, 0},
+            {2, 0},
+            {400, 200},
+            {200, 50},
+            {360, 0},
+            {400, 0},
+            {200, 0},
             {360, 0}});
     for (int32_t n = 0; n < 6; n++) {
         Script({{400, 300}, {200, 150}, {2, 0}, {360, 0}});

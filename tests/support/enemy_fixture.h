@@ -22,7 +22,8 @@
 inline void ClearPlayState(void) {
     for (int32_t x = 0; x < FieldWidthCells; x++) {
         for (int32_t y = 0; y < FieldHeightCells; y++) {
-            const bool ring = x == 0 || y == 0 || x == FieldWidthCells - 1 || y == FieldHeightCells - 1;
+            const bool ring =
+                x == 0 || y == 0 || x == FieldWidthCells - 1 || y == FieldHeightCells - 1;
             fieldGrid[x][y] = ring ? CellBorder : CellEmpty;
             redrawGrid[x][y] = 0;
         }
