@@ -93,9 +93,11 @@ int DrawTextWithFont(int x, int y, const char *text, KitColor colour, int font,
                      KitColor edgeColour, int vertical);    // Shift-JIS text in a font of CreateFontToHandle
 
 //------------------------------------------------------------------------------------------
-// Sound
+// Sound: MP3, Ogg Vorbis or PCM WAV files, streamed. Each play is -1 for a file that cannot
+// be opened or decoded (nothing plays), else 0; with no audio device nothing plays and
+// every entry answers 0.
 //------------------------------------------------------------------------------------------
-int PlayEffectFile(const char *path, int playType);         // the one file-played sound; a new one ends the old
+int PlayEffectFile(const char *path, int playType);         // the one file-played sound, from its start; a new one ends the old
 int StopEffectFile(void);                                   // stops that sound, never the music
 int PlayMusicFile(const char *path, int playType);          // replaces the music, from its beginning
 int StopMusicFile(void);                                    // stops the music

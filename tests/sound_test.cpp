@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/sound_decode.h"
 #include "tests/support/test_support.h"
+#include "tools/samples/samples.h"
 
 namespace {
 
@@ -129,16 +131,15 @@ TEST_F(GameSound, StrayTrackNumbersStopTheEffectWithoutOverflow) {
 }
 
 //------------------------------------------------------------------------------------------
-// Sample sounds, written by the sample generator into a res/ folder
+// Sample sounds, written by the sample writer into a res/ folder
 //------------------------------------------------------------------------------------------
 class SampleFolder {
 public:
     TempDir dir;
     bool written = false;
     SampleFolder() {
-        const std::string command = std::string("'") + TEST_BINARY_DIR + "/sample_resources' '" +
-                                    (dir.path / "res").string() + "'";
-        written = std::system(command.c_str()) == 0;
+        std::filesystem::create_directories(dir.path / "res");
+        written = WriteSampleSounds(dir.path / "res");
     }
 };
 
