@@ -16,7 +16,7 @@ window=$(wait_for_window) || { echo "no window appeared"; kill $pid; exit 1; }
 sleep 0.5
 # The window comes up before the pictures load; a slow (sanitized) build may still be
 # loading at the first press, so press again until the loop sees one.
-for _ in $(seq 1 10); do
+for _ in $(seq 1 40); do
     kill -0 $pid 2>/dev/null || break
     press_key "$window" Escape
     for _ in $(seq 1 5); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
