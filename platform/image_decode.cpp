@@ -95,6 +95,7 @@ int DecodePng(const StreamInterface &stream, DecodedImage *out) {
 // JPEG
 //------------------------------------------------------------------------------------------
 constexpr size_t JpegBufferSize = 4096;
+constexpr long JpegMemoryMax = 256L << 20;  // a hostile progressive file fails rather than eat memory
 
 struct JpegJob {
     jpeg_decompress_struct info{};
@@ -146,6 +147,7 @@ bool RunJpegDecode(JpegJob &job, DecodedImage *out) {
     jpeg_decompress_struct &info = job.info;
     jpeg_create_decompress(&info);
     job.created = true;
+    info.mem->max_memory_to_use = JpegMemoryMax;
     info.client_data = &job;
     info.src = &job.source;
     jpeg_read_header(&info, TRUE);

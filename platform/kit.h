@@ -16,6 +16,8 @@
  *    - Handle -1, or any value never issued, draws and deletes nothing. Handle 0 is never
  *      issued.
  *    - Every text is Shift-JIS (code page 932); it is converted only where it is rendered.
+ *    - A picture with alpha (PNG alpha, a transparency chunk, or an "_a" mask file) blends
+ *      pixel by pixel; the transparent flag of the image draws concerns pictures without.
  *    - Files are opened through the file function table (resfile/file_table.h), never
  *      directly, so images and sounds may come from archives.
  *

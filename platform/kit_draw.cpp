@@ -89,23 +89,24 @@ void DrawImageRect(const KitImage &image, int x, int y, int sx, int sy, int w, i
 // picture and the screen. False when the draw is anything else.
 inline bool DrawPlainInside(const KitImage &image, int x, int y, int sx, int sy, int w, int h,
                             bool transparent, bool mirror) {
-    const ImageSheet &sheet = *image.sheet;
-    if (transparent || mirror || sheet.hasAlpha || !image.insideSheet || BlendOpacity() != 255)
+    if (transparent || mirror || image.plainOrigin == nullptr ||
+        (kitBlendMode == BlendModeAlpha && kitBlendParam != 255))
         return false;
     if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx > image.width - w || sy > image.height - h ||
         x < 0 || y < 0 || x > KitScreenWidth - w || y > KitScreenHeight - h)
         return false;
-    const uint16_t *src = sheet.colour.data() + size_t(image.y + sy) * size_t(sheet.width) +
-                          size_t(image.x + sx);
+    const int stride = image.stride;
+    const uint16_t *src = image.plainOrigin + sy * stride + sx;
     uint16_t *dst = kitBackBuffer + y * KitScreenWidth + x;
-    for (int row = 0; row < h; ++row, src += sheet.width, dst += KitScreenWidth) {
-        if (w == 2) {
+    if (w == 2) {
+        for (int row = 0; row < h; ++row, src += stride, dst += KitScreenWidth) {
             dst[0] = src[0];
             dst[1] = src[1];
-        } else {
-            std::memcpy(dst, src, size_t(w) * sizeof *dst);
         }
+        return true;
     }
+    for (int row = 0; row < h; ++row, src += stride, dst += KitScreenWidth)
+        std::memcpy(dst, src, size_t(w) * sizeof *dst);
     return true;
 }
 

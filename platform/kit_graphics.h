@@ -36,7 +36,10 @@ struct KitImage {
     int y = 0;
     int width = 0;
     int height = 0;
-    bool insideSheet = false;       // the whole rectangle lies inside the sheet
+    // For the plain copy: the rectangle's first pixel when the whole rectangle lies inside
+    // an opaque sheet (no alpha plane), else null; stride is the sheet's width.
+    const uint16_t *plainOrigin = nullptr;
+    int stride = 0;
     std::shared_ptr<const ImageSheet> sheet;
 };
 

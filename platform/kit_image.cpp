@@ -78,8 +78,12 @@ int IssueImage(std::shared_ptr<const ImageSheet> sheet, int x, int y, int width,
         image.y = y;
         image.width = width;
         image.height = height;
-        image.insideSheet = x >= 0 && y >= 0 && int64_t(x) + width <= sheet->width &&
-                            int64_t(y) + height <= sheet->height;
+        bool inside = x >= 0 && y >= 0 && int64_t(x) + width <= sheet->width &&
+                      int64_t(y) + height <= sheet->height;
+        image.plainOrigin = inside && !sheet->hasAlpha
+                                ? sheet->colour.data() + size_t(y) * size_t(sheet->width) + size_t(x)
+                                : nullptr;
+        image.stride = sheet->width;
         image.sheet = std::move(sheet);
         return image.handle;
     }

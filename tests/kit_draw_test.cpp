@@ -345,6 +345,29 @@ TEST_F(KitDraw, TextPutsPixelsAndSurvivesBrokenShiftJis) {
     EXPECT_EQ(KitCallLog().back(), "DrawText -5,760 score 1234");
     EXPECT_GT(lit(0, 760, 100, 768), 0);
 
+    // The same text again, from the cache, takes the new colour.
+    KitColor red = MakeColor(255, 0, 0), green = MakeColor(0, 255, 0);
+    auto count = [](int x0, int x1, uint16_t colour) {
+        int n = 0, other = 0;
+        for (int y = 300; y < 330; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uint16_t p = KitReadPixel(x, y);
+                n += p == colour;
+                other += p != 0 && (p & ~colour) != 0;  // some channel the colour lacks
+            }
+        }
+        return other == 0 ? n : -1;
+    };
+    DrawTextWithFont(100, 300, "ABC", red, font, 0, 0);
+    DrawTextWithFont(300, 300, "ABC", green, font, 0, 0);
+    EXPECT_GT(count(100, 200, red), 10);
+    EXPECT_GT(count(300, 400, green), 10);
+    DrawTextWithFont(500, 300, "ABC", red, font, 0, 0);
+    for (int y = 300; y < 330; ++y)
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(KitReadPixel(100 + x, y), KitReadPixel(500 + x, y));
+    // Longer than the formatting buffer: cut, drawn, no overrun.
+    EXPECT_EQ(DrawTextFormatted(0, 400, red, "%s", std::string(5000, 'w').c_str()), 0);
+
     EXPECT_EQ(DrawTextWithFont(0, 0, "x", 0xFFFF, -1, 0, 0), -1);
     EXPECT_EQ(DeleteFont(font), 0);
     EXPECT_EQ(DeleteFont(font), -1);
