@@ -31,14 +31,7 @@ void ResetStage(void) {
         item.type = ItemTypeNone;
         item.collected = 0;
     }
-    orbitRadius = -1;
-    orbitAngle = -1;
-    orbitCentreX = -1;
-    orbitCentreY = -1;
-    satelliteIndices.fill(-1);
-    barrageShotTime = -1;
-    barrageCycleStart = -1;
-    barrageSweepAngle = -1;
+    ClearBossAttackWords();
 
     walkCounter = 0;
     playerFacing = DirectionDown;
