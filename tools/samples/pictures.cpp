@@ -105,10 +105,10 @@ constexpr std::array pictureTable = {
     PictureSpec{"ending_clear.png", 1024, 768, PaintEnding, 2},
 };
 
-bool WritePicture(const PictureSpec &spec, const std::filesystem::path &resDir) {
-    Canvas canvas(spec.width, spec.height);
-    spec.paint(canvas, spec.variant);
-    return SaveCanvasPng(canvas, resDir / spec.name);
+bool WritePicture(const PictureSpec &picture, const std::filesystem::path &resDir) {
+    Canvas canvas(picture.width, picture.height);
+    picture.paint(canvas, picture.variant);
+    return SaveCanvasPng(canvas, resDir / picture.name);
 }
 
 }  // namespace
