@@ -2,10 +2,10 @@
  *
  *  file_table.cpp - the file function table, its dispatchers and the two stream tables
  *
- *  Depends on: plain_file (the system's set for now), memory_stream, the kit lock.
- *  Notes: fileFunctions holds the system's set from program load, so the dispatchers work
- *  before the kit starts. A plain handle is a slot of a table of records with a tag, since
- *  a record's address does not fit a 32-bit handle here.
+ *  Depends on: routing (the system's set), plain_file (the plain set), memory_stream.
+ *  Notes: fileFunctions holds the archive-aware set from program load, so the dispatchers
+ *  work before the kit starts. In the plain set a handle is a slot of a table of records
+ *  with a tag, since a record's address does not fit a 32-bit handle here.
  *
  *******************************************************************************************/
 #include "resfile/file_table.h"
@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/kit_host.h"
+#include "resfile/archive.h"
 #include "resfile/plain_file.h"
 
 //------------------------------------------------------------------------------------------
@@ -90,11 +91,19 @@ const FileFunctionTable plainFileFunctions = {
     PlainHandleAtEnd, PlainHandleIdle,  SetPlainHandleDirectory, GetPlainHandleDirectory,
 };
 
-// The system's own set until the routing layer takes its place.
-FileFunctionTable fileFunctions = plainFileFunctions;
+const FileFunctionTable routedFileFunctions = {
+    OpenRoutedFile,  CloseRoutedFile, TellRoutedFile,     SeekRoutedFile,     ReadRoutedFile,
+    RoutedFileAtEnd, RoutedFileIdle,  SetRoutedDirectory, GetRoutedDirectory,
+};
+
+// Constant-initialised, so it holds the archive-aware set before any code runs.
+FileFunctionTable fileFunctions = {
+    OpenRoutedFile,  CloseRoutedFile, TellRoutedFile,     SeekRoutedFile,     ReadRoutedFile,
+    RoutedFileAtEnd, RoutedFileIdle,  SetRoutedDirectory, GetRoutedDirectory,
+};
 
 int32_t InstallFileFunctions(const FileFunctionTable *source) {
-    fileFunctions = source != nullptr ? *source : plainFileFunctions;
+    fileFunctions = source != nullptr ? *source : routedFileFunctions;
     return 0;
 }
 
@@ -149,42 +158,38 @@ const StreamFunctions *FetchFileStreamFunctions(void) { return &fileStreamFuncti
 const StreamFunctions *FetchMemoryStreamFunctions(void) { return &memoryStreamFunctions; }
 
 //------------------------------------------------------------------------------------------
-// Module life and the archive extension (kept for the routing layer)
+// Module life
 //------------------------------------------------------------------------------------------
-char archiveExtension[ArchiveExtensionSize];
-int32_t archiveExtensionLength = 0;
+namespace {
 
-int32_t ClearArchiveModule(void) {
-    // Nothing is open at kit start; whatever a previous run left was freed with its memory.
-    plainHandleTable.fill(nullptr);
-    std::memset(archiveExtension, 0, sizeof archiveExtension);
-    archiveExtensionLength = 0;
-    return 0;
-}
-
-// The kit frees its tracked memory right after: plain files still open are closed here so
-// their descriptors do not outlive their records.
-int32_t EndArchiveModule(void) {
+void ClosePlainHandles() {
     for (PlainFileRecord *&file : plainHandleTable) {
         if (file != nullptr) ClosePlainFile(file);
         file = nullptr;
     }
+}
+
+}  // namespace
+
+// Nothing should be open at kit start; a file opened before it (the table works from
+// program load) is closed rather than left with an open descriptor and no record.
+int32_t ClearArchiveModule(void) {
+    ClosePlainHandles();
+    ReleaseAllRoutedFiles();
+    std::memset(archiveExtension, 0, sizeof archiveExtension);
+    archiveExtensionLength = 0;
+    archiveKeyStringSet = 0;
+    std::memset(archiveKeyString, 0, sizeof archiveKeyString);
+    lastArchiveIndex = 0;
+    std::memset(lastArchivePath, 0, sizeof lastArchivePath);
+    lastArchivePrefixLength = 0;
     return 0;
 }
 
-int32_t StoreArchiveExtension(const char *extension) {
-    size_t length = extension != nullptr ? strnlen(extension, ArchiveExtensionSize) : 0;
-    if (length == 0 || length >= ArchiveExtensionSize) {
-        archiveExtension[0] = 0;
-        archiveExtensionLength = 0;
-        return 0;
-    }
-    std::memcpy(archiveExtension, extension, length + 1);
-    archiveExtensionLength = static_cast<int32_t>(length);
+// The kit frees its tracked memory right after: files and archives still open are closed
+// here, idle or not, so their descriptors do not outlive their records.
+int32_t EndArchiveModule(void) {
+    ClosePlainHandles();
+    ReleaseAllRoutedFiles();
     return 0;
-}
-
-int SetArchiveFileExtension(const char *extension) {
-    KitLockGuard lock;
-    return StoreArchiveExtension(extension);
 }

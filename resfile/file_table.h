@@ -37,12 +37,16 @@ struct FileFunctionTable {
 
 extern FileFunctionTable fileFunctions;     // the one table of the system
 
+// The archive-aware set, the system's own: each open is served from a member of a "dat"
+// archive named after one of the path's directories, or from the plain file.
+extern const FileFunctionTable routedFileFunctions;
+
 // The plain set: plain files of the file system behind tagged handles (slot | FileHandleTag,
-// up to PlainHandleMax open at once). It is the system's own set until routing lands.
+// up to PlainHandleMax open at once), for callers that want no archives.
 extern const FileFunctionTable plainFileFunctions;
 constexpr int PlainHandleMax = 512;
 
-int32_t InstallFileFunctions(const FileFunctionTable *source);  // null: the system's own set
+int32_t InstallFileFunctions(const FileFunctionTable *source);  // null: the archive-aware set
 
 // Dispatchers: each calls one slot of fileFunctions, unchanged.
 FileHandle CallFileOpen(const char *path, int32_t mode, int32_t unused);

@@ -218,7 +218,7 @@ TEST_F(FileTable, InstalledTableReceivesEveryCallUntilReplaced) {
     EXPECT_EQ(LoadImageFile("picture.png"), -1);  // the picture and its companion
     EXPECT_EQ(opensSeen, 2);
     EXPECT_EQ(InstallFileFunctions(nullptr), 0);
-    EXPECT_EQ(fileFunctions.open, plainFileFunctions.open);
+    EXPECT_EQ(fileFunctions.open, routedFileFunctions.open);
 }
 
 TEST_F(FileTable, ArchiveExtensionIsKeptAsGivenAndClearedAtStart) {

@@ -1,0 +1,293 @@
+/*******************************************************************************************
+ *
+ *  archive_entry.cpp - finding a member of an open archive and reading it like a file
+ *
+ *  Depends on: archive.cpp (the open archive, scrambled reads), decompress.cpp.
+ *  Notes: a member is found by comparing name keys with the name table while walking the
+ *  directory tree from the root; lookups always leave the archive at the root. A stored
+ *  member is read straight from the archive file and descrambled in the caller's buffer;
+ *  a compressed one is expanded whole at open. Every record, name and data range is
+ *  checked against the header block and the file before it is used.
+ *
+ *******************************************************************************************/
+#include <cstring>
+
+#include "platform/kit_host.h"
+#include "resfile/archive.h"
+
+namespace {
+
+constexpr char Separator = '\\';
+
+// Field offsets of a file record and a directory record.
+constexpr int RecordNameOffset = 0;
+constexpr int RecordAttributes = 4;
+constexpr int RecordDataOffset = 32;
+constexpr int RecordDataSize = 36;
+constexpr int RecordPackedSize = 40;
+constexpr int DirectoryParentOffset = 4;
+constexpr int DirectoryEntryCount = 8;
+constexpr int DirectoryFirstEntry = 12;
+
+// The most a compressed block can expand per stream byte: a 4-byte match of 8,195 bytes.
+constexpr uint64_t MaxExpansionPerByte = 2049;
+
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes of the character at p: a lead byte and its partner are one, unless the partner
+// would be the terminator.
+int CharLength(const char *p) {
+    return IsLead(static_cast<unsigned char>(p[0])) && p[1] != 0 ? 2 : 1;
+}
+
+bool HasSeparator(const char *path) {
+    for (const char *p = path; *p != 0; p += CharLength(p))
+        if (*p == Separator) return true;
+    return false;
+}
+
+uint32_t BlockSize(const ArchiveState *archive) { return archive->header.headerBlockSize; }
+
+// The directory record at a directory-table offset, or null when it does not fit the block.
+const uint8_t *DirectoryAt(const ArchiveState *archive, uint32_t offset) {
+    uint64_t start = uint64_t(archive->header.directoryTableOffset) + offset;
+    if (start + ArchiveDirectoryRecordSize > BlockSize(archive)) return nullptr;
+    return archive->headerBlock + start;
+}
+
+bool NameMatches(const ArchiveState *archive, uint32_t nameOffset, const NameKey *key) {
+    uint64_t start = nameOffset;
+    if (start + 4 > BlockSize(archive)) return false;
+    const uint8_t *entry = archive->nameTable + start;
+    if (LoadArchiveU16(entry) != key->wordCount || LoadArchiveU16(entry + 2) != key->byteSum) return false;
+    uint64_t bytes = uint64_t(key->wordCount) * 4;
+    if (start + 4 + bytes > BlockSize(archive)) return false;
+    return std::memcmp(entry + 4, key->name, bytes) == 0;
+}
+
+// The first record of the current directory with the given directory bit whose name is the
+// key; null when none, or when the directory's records do not fit the file table.
+const uint8_t *FindRecord(const ArchiveState *archive, const NameKey *key, bool directory) {
+    if (key->wordCount == 0) return nullptr;
+    const uint8_t *dir = archive->currentDirectory;
+    uint32_t count = LoadArchiveU32(dir + DirectoryEntryCount);
+    uint32_t first = LoadArchiveU32(dir + DirectoryFirstEntry);
+    uint32_t recordSize = uint32_t(ArchiveRecordSize(archive));
+    uint64_t tableSize = BlockSize(archive) - archive->header.fileTableOffset;
+    if (uint64_t(first) + uint64_t(count) * recordSize > tableSize) return nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *record = archive->fileTable + first + uint64_t(i) * recordSize;
+        bool isDirectory = (LoadArchiveU32(record + RecordAttributes) & ArchiveDirectoryAttribute) != 0;
+        if (isDirectory == directory && NameMatches(archive, LoadArchiveU32(record + RecordNameOffset), key))
+            return record;
+    }
+    return nullptr;
+}
+
+uint64_t EntryDataStart(const ArchiveEntryStream *stream) {
+    return uint64_t(stream->archive->header.dataOffset) + LoadArchiveU32(stream->entry + RecordDataOffset);
+}
+
+bool IsPacked(const ArchiveState *archive, const uint8_t *record) {
+    return archive->header.version >= ArchiveVersionPacked &&
+           LoadArchiveU32(record + RecordPackedSize) != ArchiveStoredMarker;
+}
+
+// Reads and expands a compressed member; false when its block is damaged.
+bool UnpackEntry(ArchiveEntryStream *stream, uint64_t start, uint32_t dataSize, uint32_t packedSize) {
+    ArchiveState *archive = stream->archive;
+    stream->unpacked = static_cast<uint8_t *>(KitAlloc(dataSize));
+    auto *packed = static_cast<uint8_t *>(KitAlloc(packedSize));
+    bool ok = stream->unpacked != nullptr && packed != nullptr &&
+              SeekPlainFile(archive->file, static_cast<int32_t>(start), SeekFromStart) == 0 &&
+              ReadArchiveBytes(packed, packedSize, archive->file, archive->key) &&
+              LoadArchiveU32(packed + 4) == packedSize &&
+              DecompressArchiveBlock(packed, packedSize, stream->unpacked, dataSize) == int64_t(dataSize);
+    KitFree(packed);
+    if (!ok) {
+        KitFree(stream->unpacked);
+        stream->unpacked = nullptr;
+    }
+    return ok;
+}
+
+}  // namespace
+
+//------------------------------------------------------------------------------------------
+// Lookup
+//------------------------------------------------------------------------------------------
+int32_t MakeNameKey(NameKey *key, const char *text, int32_t *countOut) {
+    int32_t length = 0;
+    uint32_t sum = 0;
+    bool fits = true;
+    const char *p = text;
+    for (; *p != 0 && *p != Separator;) {
+        int n = CharLength(p);
+        for (int k = 0; k < n; ++k, ++p) {
+            auto b = static_cast<uint8_t>(*p);
+            if (n == 1 && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 0x20);
+            if (length + 4 <= NameKeyBufferSize) key->name[length] = b;
+            else fits = false;
+            sum += b;
+            ++length;
+        }
+    }
+    if (countOut != nullptr) *countOut = length;
+    if (!fits) {
+        key->wordCount = 0;  // matches no name
+        key->byteSum = 0;
+        return -1;
+    }
+    int32_t words = (length + 4) / 4;
+    std::memset(key->name + length, 0, size_t(words * 4 - length));
+    key->byteSum = static_cast<uint16_t>(sum);
+    key->wordCount = static_cast<uint16_t>(words);
+    return 0;
+}
+
+int32_t EnterArchiveDirectory(ArchiveState *archive, const NameKey *key) {
+    const uint8_t *record = FindRecord(archive, key, true);
+    if (record == nullptr) return -1;
+    const uint8_t *dir = DirectoryAt(archive, LoadArchiveU32(record + RecordDataOffset));
+    if (dir == nullptr) return -1;
+    archive->currentDirectory = dir;
+    return 0;
+}
+
+int32_t SetArchiveDirectory(ArchiveState *archive, const char *path, int32_t restoreOnFailure,
+                            NameKey *keyOut) {
+    if (std::strcmp(path, ".") == 0) return 0;
+    if (std::strcmp(path, "\\") == 0) {
+        archive->currentDirectory = archive->directoryTable;
+        return 0;
+    }
+    if (std::strcmp(path, "..") == 0) {
+        uint32_t parent = LoadArchiveU32(archive->currentDirectory + DirectoryParentOffset);
+        const uint8_t *dir = parent == ArchiveNoParent ? nullptr : DirectoryAt(archive, parent);
+        if (dir == nullptr) return -1;
+        archive->currentDirectory = dir;
+        return 0;
+    }
+    const uint8_t *remembered = archive->currentDirectory;
+    NameKey key;
+    if (!HasSeparator(path)) {
+        MakeNameKey(&key, path, nullptr);
+        if (EnterArchiveDirectory(archive, &key) == 0) {
+            if (keyOut != nullptr) *keyOut = key;
+            return 0;
+        }
+        if (keyOut != nullptr) *keyOut = key;
+        return -1;
+    }
+    const char *p = path;
+    for (;;) {
+        int32_t count = 0;
+        MakeNameKey(&key, p, &count);
+        p += count;
+        if (count == 0 && *p == Separator) {
+            archive->currentDirectory = archive->directoryTable;    // leading or doubled separator
+        } else if (EnterArchiveDirectory(archive, &key) != 0) {
+            if (restoreOnFailure == 1) archive->currentDirectory = remembered;
+            if (keyOut != nullptr) *keyOut = key;
+            return -1;
+        }
+        if (*p == 0 || (*p == Separator && p[1] == 0)) break;
+        ++p;
+    }
+    if (keyOut != nullptr) *keyOut = key;
+    return 0;
+}
+
+const uint8_t *FindArchiveEntry(ArchiveState *archive, const char *path) {
+    const uint8_t *remembered = archive->currentDirectory;
+    const uint8_t *result = nullptr;
+    NameKey key;
+    bool search = true;
+    if (HasSeparator(path)) {
+        // A walk through directories only names no file.
+        search = SetArchiveDirectory(archive, path, 0, &key) != 0;
+    } else {
+        MakeNameKey(&key, path, nullptr);
+    }
+    if (search) result = FindRecord(archive, &key, false);
+    archive->currentDirectory = remembered;
+    return result;
+}
+
+//------------------------------------------------------------------------------------------
+// Member streams
+//------------------------------------------------------------------------------------------
+int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, const char *path) {
+    const uint8_t *record = FindArchiveEntry(archive, path);
+    if (record == nullptr) return -1;
+
+    // The member's bytes must lie inside the archive file, and a compressed block must be
+    // able to expand to the size its record gives.
+    uint64_t start = uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + RecordDataOffset);
+    uint32_t dataSize = LoadArchiveU32(record + RecordDataSize);
+    bool packed = IsPacked(archive, record);
+    uint32_t packedSize = packed ? LoadArchiveU32(record + RecordPackedSize) : 0;
+    uint32_t stored = packed ? packedSize : dataSize;
+    if (dataSize > uint32_t(INT32_MAX) || start + stored > archive->file->size) return -1;
+    if (packed && (packedSize < CompressedBlockHeaderSize ||
+                   dataSize > uint64_t(packedSize - CompressedBlockHeaderSize) * MaxExpansionPerByte))
+        return -1;
+
+    ArchiveEntryStream opened{archive, record, nullptr, 0, 0};
+    if (packed && !UnpackEntry(&opened, start, dataSize, packedSize)) return -1;
+    *stream = opened;
+    return 0;
+}
+
+int32_t CloseArchiveEntry(ArchiveEntryStream *stream) {
+    KitFree(stream->unpacked);
+    std::memset(stream, 0, sizeof *stream);
+    return 0;
+}
+
+int32_t ReadArchiveEntry(ArchiveEntryStream *stream, void *buffer, uint32_t n) {
+    if (stream->atEnd) return 0;
+    uint32_t dataSize = ArchiveEntryDataSize(stream);
+    uint32_t position = static_cast<uint32_t>(stream->position);
+    if (position >= dataSize) {
+        stream->atEnd = 1;
+        return 0;
+    }
+    if (n > dataSize - position) n = dataSize - position;
+    if (stream->unpacked != nullptr) {
+        std::memcpy(buffer, stream->unpacked + position, n);
+    } else {
+        ArchiveState *archive = stream->archive;
+        auto target = static_cast<int32_t>(EntryDataStart(stream) + position);
+        if (TellPlainFile(archive->file) != target) SeekPlainFile(archive->file, target, SeekFromStart);
+        // The range was checked at open; only a file changed on disk gets here, and a
+        // reader looping until the end must still see one.
+        if (!ReadArchiveBytes(buffer, n, archive->file, archive->key)) {
+            stream->atEnd = 1;
+            return 0;
+        }
+    }
+    stream->atEnd = 0;
+    stream->position = static_cast<int32_t>(position + n);
+    return static_cast<int32_t>(n);
+}
+
+int32_t SeekArchiveEntry(ArchiveEntryStream *stream, int32_t offset, int32_t origin) {
+    int64_t dataSize = ArchiveEntryDataSize(stream);
+    int64_t target = offset;
+    if (origin == SeekFromCurrent) target += stream->position;
+    else if (origin == SeekFromEnd) target += dataSize;
+    if (target > dataSize) target = dataSize;
+    if (target < 0) target = 0;
+    stream->position = static_cast<int32_t>(target);
+    stream->atEnd = 0;
+    return 0;
+}
+
+uint32_t ArchiveEntryDataSize(const ArchiveEntryStream *stream) {
+    return LoadArchiveU32(stream->entry + RecordDataSize);
+}
+
+int32_t TellArchiveEntry(ArchiveEntryStream *stream) { return stream->position; }
+
+int32_t ArchiveEntryAtEnd(ArchiveEntryStream *stream) { return stream->atEnd ? -1 : 0; }
