@@ -36,7 +36,7 @@ constexpr uint32_t ArchiveStoredMarker = 0xFFFFFFFFu;   // packedSize of a membe
 constexpr uint32_t ArchiveNoParent = 0xFFFFFFFFu;
 constexpr uint8_t ArchiveMagic0 = 0x44;
 constexpr uint8_t ArchiveMagic1 = 0x58;
-constexpr char ArchiveDefaultExtension[] = "DXA";   // when no extension was set
+constexpr char ArchiveDefaultExtension[] = {0x44, 0x58, 0x41, 0};  // when no extension was set
 
 using ArchiveKey = std::array<uint8_t, ArchiveKeySize>;
 

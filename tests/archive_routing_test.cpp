@@ -98,7 +98,7 @@ TEST_F(ArchiveRouting, NoArchiveMeansPlainFiles) {
 }
 
 TEST_F(ArchiveRouting, ExtensionAsSetOrTheDefault) {
-    Write("game/res.DXA", {{"A.TXT", "default extension"}});
+    Write(std::string("game/res.") + ArchiveDefaultExtension, {{"A.TXT", "default extension"}});
     Write("game/res.pak", {{"A.TXT", "pak"}});
     WriteWholeFile(game / "res" / "a.txt", "plain");
     struct Case { const char *extension; const char *expected; };
