@@ -161,6 +161,14 @@ int StartInput(void) {
     return 0;
 }
 
+// Stops an effect, releases it and forgets it; nothing for an effect never made.
+static void StopAndReleaseEffect(InputEffect *&effect) {
+    if (!effect) return;
+    StopDeviceEffect(effect);
+    ReleaseDeviceEffect(effect);
+    effect = nullptr;
+}
+
 int EndInput(void) {
     InputMode mode = CurrentInputMode();
     if (mode == InputMode::NotStarted) return 0;
@@ -174,16 +182,8 @@ int EndInput(void) {
         PadRecord &r = InputState.pads[i];
         UnacquireDevice(r.device);
         SetDeviceEventNotification(r.device, nullptr);
-        if (r.constantEffect) {
-            StopDeviceEffect(r.constantEffect);
-            ReleaseDeviceEffect(r.constantEffect);
-            r.constantEffect = nullptr;
-        }
-        if (r.sineEffect) {
-            StopDeviceEffect(r.sineEffect);
-            ReleaseDeviceEffect(r.sineEffect);
-            r.sineEffect = nullptr;
-        }
+        StopAndReleaseEffect(r.constantEffect);
+        StopAndReleaseEffect(r.sineEffect);
         ReleaseDevice(r.device);
         r.device = nullptr;
         CloseEvent(r.event);
