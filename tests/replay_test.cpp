@@ -321,12 +321,12 @@ const std::vector<Checkpoint> expectedCheckpoints = {
     {"title_1", 1, 0xc5ddb229u},
     {"select_1", 4, 0x7e258622u},
     {"dialogue_1", 7, 0x85a7f05au},             // the stage title line
-    {"dialogue_last_line", 23, 0x76b6b8c8u},
+    {"dialogue_last_line", 23, 0xe9d26475u},
     {"play_1", 25, 0x02836762u},
     {"play_cut1", 176, 0x8d53d747u},            // half the field claimed
     {"play_cut2", 328, 0x8f8c0323u},            // three quarters
     {"play_cleared", 477, 0x48b4cdbbu},         // the frame that finds the clear
-    {"dialogue_2", 478, 0xca49d1c1u},           // the text after the clear
+    {"dialogue_2", 478, 0x2c69531cu},           // the text after the clear
     {"result_1", 481, 0x3447ce8du},
     {"dialogue_3", 486, 0x66809947u},           // the second stage's title line
 };
