@@ -94,7 +94,7 @@ constexpr ScriptLine sayleStage3[] = {
     {SpeakerHeroine, {u8"サイル：なら陣取りで決めましょう。負けたら綱は橋に返すこと。"}},
 };
 constexpr ScriptLine sayleStage3AfterClear = {
-    SpeakerHeroine, {u8"サイル：綱は橋に戻ったわ。大風車で会いましょう、配達屋さん。"}};
+    SpeakerHeroine, {u8"サイル：綱は橋に戻ったわ。続きは大風車で、配達屋さん。"}};
 
 // Sayle, stage 5: Hollin in the rooftop greenhouses
 constexpr ScriptLine sayleStage5[] = {
@@ -151,7 +151,7 @@ constexpr ScriptLine brelkaStage0[] = {
                       u8"　　　　　なんで急に風が止まったの？　配達の途中なのに！"}},
     {SpeakerOpponent, {u8"グリムジー：こら、波止場で騒ぐんじゃないよ、凧の配達屋。"}},
     {SpeakerHeroine, {u8"ブレルカ：あ、灯り屋さん！　風、どこ行ったか知らない？"}},
-    {SpeakerOpponent, {u8"グリムジー：知ってるとも。波止場の風車は、あたしがたたんだ。",
+    {SpeakerOpponent, {u8"グリムジー：知ってるとも。波止場の風車は、わたしがたたんだ。",
                        u8"　　　　　　これで灯がひとつも消えない。いい夜になるよ。"}},
     {SpeakerHeroine, {u8"ブレルカ：ええー！　じゃあ、あたしの手紙はどうなるの！？"}},
     {SpeakerOpponent, {u8"グリムジー：歩いて配ればいいじゃないか。"}},
@@ -176,7 +176,7 @@ constexpr ScriptLine brelkaStage1[] = {
     {SpeakerHeroine, {u8"ブレルカ：でもさ、凪だと荷舟も帆船も動けないよ？",
                       u8"　　　　　パン屋さんの粉だって、港に置きっぱなしだし。"}},
     {SpeakerOpponent, {u8"ノクタ：……夜の渡しは、櫂で漕ぐから平気。"}},
-    {SpeakerHeroine, {u8"ブレルカ：それ、ノクタの舟だけの話じゃん！",
+    {SpeakerHeroine, {u8"ブレルカ：それ、そっちの舟だけの話じゃん！",
                       u8"　　　　　あ、ごめん、言い方きつかった。でも、ほんとだよ。"}},
     {SpeakerOpponent, {u8"ノクタ：……揺れる舟で、泣く子をたくさん乗せてきたの。",
                        u8"　　　　静かな水なら、みんな朝までぐっすり眠れる。"}},
@@ -186,7 +186,7 @@ constexpr ScriptLine brelkaStage1[] = {
 };
 constexpr ScriptLine brelkaStage1AfterClear = {
     SpeakerHeroine, {u8"ブレルカ：さざ波だ！　舟がゆらゆら、ほんとにゆりかごみたい。",
-                     u8"　　　　　ノクタは舟で居眠りしてる。起こさないでおこうっと。"}};
+                     u8"　　　　　渡し守さん、舟で居眠りしてる。そっとしておこう。"}};
 
 // Brelka, stage 2: Pupelle in the market
 constexpr ScriptLine brelkaStage2[] = {
@@ -239,7 +239,7 @@ constexpr ScriptLine brelkaStage4[] = {
 };
 constexpr ScriptLine brelkaStage4AfterClear = {
     SpeakerHeroine, {u8"ブレルカ：勝った！　糸もきれいに巻いて返してくれた。",
-                     u8"　　　　　サイルって、いい人じゃん。大風車で、また会おうね！"}};
+                     u8"　　　　　海図屋さん、いい人じゃん。大風車で、また会おうね！"}};
 
 // Brelka, stage 5: Hollin in the rooftop greenhouses
 constexpr ScriptLine brelkaStage5[] = {
