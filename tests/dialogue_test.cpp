@@ -398,4 +398,31 @@ TEST_F(DialogueFrame, AStageWithoutAScriptKeepsTheRightCellOfTheLastLineShown) {
     EXPECT_EQ(dialogueEnd, DialogueEndLastLine);
 }
 
+// The byte limit alone lets a row of full-width characters run under the right portrait, so
+// every row is drawn where the scene draws it and must leave that cell's columns dark.
+TEST_F(DialogueFrame, EveryRowEndsBeforeTheRightPortrait) {
+    constexpr int RightPortraitX = 714;  // where the dialogue scene draws the opponent's cell
+    auto reachesThePortrait = [](const char *text) {
+        ClearTarget();
+        DrawDialogueRow(text, 0);
+        for (int y = TextRowY; y < TextRowY + 32; y++)
+            for (int x = RightPortraitX; x < KitScreenWidth; x++)
+                if (KitReadPixel(x, y) != 0) return true;
+        return false;
+    };
+    std::string widest;  // 33 full-width characters: 66 bytes, the most a row may hold
+    while (widest.size() < size_t(DialogueRowBytes)) widest += "\x82\xA0";
+    ASSERT_TRUE(reachesThePortrait(widest.c_str())) << "the scan must see a row that is too wide";
+
+    for (int32_t s = 0; s < DialogueScriptCount; s++) {
+        const DialogueScript &script = dialogueScripts[size_t(s)];
+        std::vector<int32_t> indexes;
+        for (int32_t l = 0; l < int32_t(script.lines.size()); l++) indexes.push_back(l);
+        indexes.push_back(LinePostClear);
+        for (int32_t l : indexes)
+            for (int32_t r = 0; DialogueRowText(s, l, r) != nullptr; r++)
+                EXPECT_FALSE(reachesThePortrait(DialogueRowText(s, l, r))) << Label(s, l, r);
+    }
+}
+
 }  // namespace
