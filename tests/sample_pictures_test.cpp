@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -269,8 +270,8 @@ TEST_F(SamplePictures, CollectedItemPicturesStayInsideTheRepaintedCorner) {
     }
 }
 
-TEST_F(SamplePictures, CapturedSceneIsBrighterThanItsVeilAndStagesDiffer) {
-    std::array<double, 8> veil{}, scene{};
+TEST_F(SamplePictures, CapturedDistrictIsBrighterThanItsStillPictureAndStagesDiffer) {
+    std::array<double, 8> still{}, scene{};
     std::array<Picture, 8> scenes;
     for (int stage = 1; stage <= 7; ++stage) {
         std::string number = "0" + std::to_string(stage);
@@ -284,9 +285,9 @@ TEST_F(SamplePictures, CapturedSceneIsBrighterThanItsVeilAndStagesDiffer) {
                 sumA += a.Brightness(x, y);
                 sumS += s.Brightness(x, y);
             }
-        veil[size_t(stage)] = sumA / (267.0 * 200);
+        still[size_t(stage)] = sumA / (267.0 * 200);
         scene[size_t(stage)] = sumS / (267.0 * 200);
-        EXPECT_GT(scene[size_t(stage)], veil[size_t(stage)] * 2.5) << "stage " << stage;
+        EXPECT_GT(scene[size_t(stage)], still[size_t(stage)] * 2.5) << "stage " << stage;
         scenes[size_t(stage)] = std::move(s);
     }
     for (int a = 1; a <= 7; ++a)
@@ -297,6 +298,43 @@ TEST_F(SamplePictures, CapturedSceneIsBrighterThanItsVeilAndStagesDiffer) {
                     differing += std::abs(scenes[size_t(a)].Brightness(x, y) -
                                           scenes[size_t(b)].Brightness(x, y)) > 60;
             EXPECT_GT(differing, 3000) << "stages " << a << " and " << b;
+        }
+}
+
+TEST_F(SamplePictures, StillPicturesAreGreyAndCapturedOnesAreNot) {
+    // The unclaimed field shows the district drained of colour, so the green border ring and
+    // the red trail stand out on it; a colour left in would hide them.
+    for (int stage = 1; stage <= 7; ++stage) {
+        std::string number = "0" + std::to_string(stage);
+        Picture a = Read((number + "-a.png").c_str());
+        Picture s = Read((number + "-s.png").c_str());
+        ASSERT_EQ(a.width, 800);
+        ASSERT_EQ(s.width, 800);
+        int tinted = 0, colourful = 0;
+        for (size_t i = 0; i < a.rgb.size(); i += 3) {
+            auto spread = [&](const std::vector<uint8_t> &rgb) {
+                return std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) -
+                       std::min({rgb[i], rgb[i + 1], rgb[i + 2]});
+            };
+            tinted += spread(a.rgb) > 32;
+            colourful += spread(s.rgb) > 60;
+        }
+        EXPECT_EQ(tinted, 0) << "stage " << stage;
+        EXPECT_GT(colourful, 800 * 600 / 4) << "stage " << stage;
+    }
+}
+
+TEST_F(SamplePictures, TheTwoHeroinesDifferInEveryWalkingFrame) {
+    // Columns 0..2 are Sayle's, 3..5 Brelka's; the same frame of each must not look alike.
+    Picture p = Read("image2.png");
+    ASSERT_EQ(p.width, 144);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column) {
+            int differing = 0;
+            for (int y = row * 32; y < (row + 1) * 32; ++y)
+                for (int x = column * 24; x < (column + 1) * 24; ++x)
+                    differing += std::abs(p.Brightness(x, y) - p.Brightness(x + 72, y)) > 90;
+            EXPECT_GT(differing, 120) << "row " << row << " column " << column;
         }
 }
 

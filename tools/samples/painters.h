@@ -24,6 +24,9 @@ enum PortraitRow {
 void DrawBust(Canvas &c, double cx, double cy, double radius, int who, bool speaking);
 // A standing figure from head to feet, head centre and head radius.
 void DrawFigure(Canvas &c, double cx, double cy, double radius, int who);
+// A diamond kite, quartered in two colours, with its cross sticks: centre, half width, half height.
+void DrawDiamondKite(Canvas &c, double cx, double cy, double halfWidth, double halfHeight, Colour a,
+                     Colour b);
 
 void PaintPortraitSheet(Canvas &c, int);     // image0: 2 x 8 cells of 100 x 100
 void PaintPlayerSheet(Canvas &c, int);       // image2: 6 x 4 cells of 24 x 32
@@ -47,8 +50,13 @@ void PaintBullet(Canvas &c, int kind);       // bullet0..10
 //------------------------------------------------------------------------------------------
 // Stage pictures (picture_stages.cpp)
 //------------------------------------------------------------------------------------------
-void PaintStageVeil(Canvas &c, int stageNumber);   // 0N-a: what unclaimed cells show
-void PaintStageScene(Canvas &c, int stageNumber);  // 0N-s: what claimed cells reveal
+// A tower mill standing on ground y, its hub 150 x scale above; a turning one has its sails at
+// the angle turn (radians) and their sweep behind them, a still one stands square.
+void DrawWindmill(Canvas &c, double x, double ground, double scale, double turn, Colour tower,
+                  bool windy);
+// Each stage is one district of the city.
+void PaintStageStill(Canvas &c, int stageNumber);  // 0N-a: unclaimed cells: grey and still
+void PaintStageAlive(Canvas &c, int stageNumber);  // 0N-s: claimed cells: the wind back
 
 //------------------------------------------------------------------------------------------
 // Screens (picture_screens.cpp)

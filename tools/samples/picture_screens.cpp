@@ -58,7 +58,7 @@ void PaintMessageWindow(Canvas &c, int) {
 }
 
 void PaintContinueOverlay(Canvas &c, int) {
-    // Drawn over the frozen field at alpha 160: a deep red veil with soft bands.
+    // Drawn over the frozen field at alpha 160: a deep red wash with soft bands.
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             SetPixel(c, x, y, ((x + y) / 16) % 2 ? Colour{60, 14, 30} : Colour{44, 10, 24});
@@ -91,7 +91,23 @@ void PaintYesNo(Canvas &c, int) {
 // Title and select
 //------------------------------------------------------------------------------------------
 void PaintTitle(Canvas &c, int) {
-    DrawNightSky(c, {10, 14, 50}, {90, 40, 120}, 260, 1234u);
+    // Brisvane before dawn: the harbour's roofs and mills under the last stars.
+    DrawNightSky(c, {10, 14, 50}, {150, 80, 120}, 200, 1234u);
+    GlowCircle(c, 230, 720, 420, {255, 170, 110}, 120);
+    for (int i = 0; i < 9; ++i) {
+        int x = i * 56 - 10, h = 60 + (i * 37) % 70;
+        FillRect(c, x, 718 - h, 52, h, {40, 34, 70});
+        FillTriangle(c, x - 3, 718 - h, x + 55, 718 - h, x + 26, 718 - h - 26, {40, 34, 70});
+        for (int wy = 718 - h + 14; wy < 700; wy += 28)
+            FillRect(c, x + 12, wy, 8, 12,
+                     (i + wy) % 3 ? Colour{250, 200, 110} : Colour{60, 52, 96});
+    }
+    DrawWindmill(c, 110, 640, 1.1, 0.4, {70, 60, 110}, true);
+    DrawWindmill(c, 360, 660, 0.8, 1.2, {70, 60, 110}, true);
+    DrawDiamondKite(c, 250, 330, 24, 36, {230, 70, 70}, {250, 210, 80});
+    DrawLine(c, 250, 366, 330, 620, 1.5, {220, 220, 240});
+    DrawDiamondKite(c, 400, 280, 16, 24, {60, 170, 200}, {250, 250, 250});
+    DrawLine(c, 400, 304, 420, 620, 1.5, {220, 220, 240});
     // A field half claimed: bright blocks over a dark grid, as the game plays.
     constexpr int fx = 470, fy = 250, fw = 500, fh = 400;
     FillRect(c, fx, fy, fw, fh, {24, 26, 60});
@@ -111,7 +127,8 @@ void PaintTitle(Canvas &c, int) {
                    {120, 40, 60});
     DrawShadowText(c, 512 - TextWidth("BRISVANE", 7) / 2, 160, "BRISVANE", 7, {200, 220, 255},
                    {40, 40, 110});
-    DrawTextCentred(c, 512, 224, "CLAIM THE FIELD - DODGE THE STORM", 2, {230, 200, 240});
+    DrawTextCentred(c, 512, 224, "THE HARBOUR'S WIND HAS STOPPED - CLAIM IT BACK", 2,
+                    {230, 200, 240});
     FillRect(c, 0, 718, c.width, 38, {16, 12, 40});
     DrawTextCentred(c, 512, 730, "ARROWS MOVE   Z SELECT   X CANCEL   ESC QUIT", 2,
                     {180, 180, 220});
@@ -142,7 +159,7 @@ void PaintSelectBackground(Canvas &c, int) {
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             if (((x + 2 * y) / 40) % 2) BlendPixel(c, x, y, White, 14);
-    // The heading stays above the heroines, whose hats reach up to y 110.
+    // The heading stays above the heroines, whose heads reach up to y 200.
     FillRect(c, 0, 20, c.width, 76, {20, 24, 60});
     FillRect(c, 0, 96, c.width, 4, {250, 200, 90});
     DrawShadowText(c, 512 - TextWidth("CHOOSE YOUR HEROINE", 6) / 2, 37, "CHOOSE YOUR HEROINE", 6,
@@ -163,6 +180,11 @@ void PaintEnding(Canvas &c, int page) {
             FillCircle(c, x - 25, y - 10, 26, White);
             FillCircle(c, x + 18, y - 16, 30, White);
         }
+        // Brisvane's mills turning again behind the hill, kites up over the harbour.
+        DrawWindmill(c, 150, 560, 1.3, 0.5, {240, 230, 210}, true);
+        DrawWindmill(c, 880, 540, 1.0, 1.3, {240, 230, 210}, true);
+        DrawDiamondKite(c, 330, 190, 20, 30, {230, 70, 70}, {250, 210, 80});
+        DrawDiamondKite(c, 700, 160, 16, 24, {60, 170, 200}, {250, 250, 250});
         FillEllipse(c, 512, 760, 800, 320, {110, 190, 100});
         FillEllipse(c, 200, 700, 420, 220, {90, 170, 90});
         // Everyone met on the way, gathered on the hill.

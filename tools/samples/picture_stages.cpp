@@ -1,9 +1,12 @@
-// picture_stages.cpp - the stage pictures: a dark patterned veil over the unclaimed field and
-// a bright scene that each capture reveals, one pair per stage 1..7.
-// Depends on: the canvas.
+// picture_stages.cpp - the stage pictures: one district of Brisvane per stage 1..7, painted
+// twice: still and grey over the unclaimed field, and alive with its wind back where the
+// player has claimed it.
+// Depends on: the canvas, the diamond kite of the characters.
 //
-// Notes: both pictures are 800 x 600 and drawn opaque, so black is allowed here; the veils
-// keep clear of it all the same, so the border ring and red trail read well on them.
+// Notes: both pictures are 800 x 600 and drawn opaque, so black is allowed here. The still
+// picture is the same district with the sails stopped, the kites down and the washing
+// hanging, then turned to a dark slate grey so the border ring and the red trail read well
+// on it and every capture shows as a burst of colour.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,278 +26,464 @@ struct Dice {
     }
 };
 
-//------------------------------------------------------------------------------------------
-// Veils
-//------------------------------------------------------------------------------------------
-struct VeilStyle {
-    Colour dark;
-    Colour light;
-};
+constexpr Colour Cloth{244, 236, 214};
+constexpr Colour Timber{120, 84, 54};
+constexpr Colour Rope{196, 170, 120};
 
-constexpr std::array<VeilStyle, 8> veilStyles = {{
-    {{}, {}},
-    {{16, 44, 26}, {30, 74, 42}},  // 1 checks
-    {{18, 22, 58}, {32, 40, 96}},  // 2 stripes
-    {{50, 18, 46}, {84, 32, 76}},  // 3 dots
-    {{48, 32, 18}, {78, 54, 30}},  // 4 bricks
-    {{60, 28, 14}, {96, 50, 22}},  // 5 rings
-    {{14, 42, 52}, {26, 72, 86}},  // 6 lattice
-    {{38, 14, 58}, {66, 28, 92}},  // 7 rays
-}};
+void FillQuad(Canvas &c, double ax, double ay, double bx, double by, double cx, double cy,
+              double dx, double dy, Colour col) {
+    FillTriangle(c, ax, ay, bx, by, cx, cy, col);
+    FillTriangle(c, ax, ay, cx, cy, dx, dy, col);
+}
 
-// 0 for the dark colour, 255 for the light one.
-int VeilPattern(int stage, int x, int y) {
-    double cx = x - 400.0, cy = y - 300.0;
-    switch (stage) {
+//------------------------------------------------------------------------------------------
+// Pieces of the city; each knows whether the wind blows
+//------------------------------------------------------------------------------------------
+void DrawCloud(Canvas &c, double x, double y, double s, bool windy) {
+    Colour puff = windy ? White : Colour{220, 224, 230};
+    if (windy) {  // stretched and torn by the wind
+        FillEllipse(c, x, y, 90 * s, 14 * s, puff);
+        FillEllipse(c, x + 30 * s, y - 10 * s, 50 * s, 12 * s, puff);
+        FillEllipse(c, x - 60 * s, y + 8 * s, 40 * s, 6 * s, puff);
+    } else {
+        FillEllipse(c, x, y, 60 * s, 22 * s, puff);
+        FillCircle(c, x - 25 * s, y - 10 * s, 24 * s, puff);
+        FillCircle(c, x + 15 * s, y - 18 * s, 30 * s, puff);
+    }
+}
+
+void DrawWindStreaks(Canvas &c, Dice &dice, int count, int top, int bottom) {
+    for (int i = 0; i < count; ++i) {
+        double x = dice.Roll(800), y = top + dice.Roll(bottom - top), length = 60 + dice.Roll(90);
+        for (int k = 0; k < 12; ++k) {
+            double t0 = k / 12.0, t1 = (k + 1) / 12.0;
+            DrawLine(c, x + length * t0, y + 6 * std::sin(t0 * 5), x + length * t1,
+                     y + 6 * std::sin(t1 * 5), 2, {255, 255, 255});
+        }
+    }
+}
+
+// A kite up on its string, or fallen flat on a roof.
+void DrawKite(Canvas &c, double x, double y, double s, Colour a, Colour b, bool windy,
+              double anchorX, double anchorY) {
+    if (!windy) {
+        FillQuad(c, x - 16 * s, y, x, y - 5 * s, x + 16 * s, y, x, y + 4 * s, a);
+        DrawLine(c, x + 16 * s, y, x + 30 * s, y + 12 * s, 1.5, {230, 230, 230});
+        return;
+    }
+    DrawLine(c, anchorX, anchorY, x, y + 20 * s, 1.2, {240, 240, 240});
+    DrawDiamondKite(c, x, y, 14 * s, 22 * s, a, b);
+    double px = x, py = y + 22 * s;
+    for (int i = 1; i <= 5; ++i) {
+        double nx = x - i * 10 * s, ny = y + 22 * s + i * 7 * s + (i % 2 ? -4 : 4) * s;
+        DrawLine(c, px, py, nx, ny, 1.5, {250, 250, 250});
+        FillCircle(c, nx, ny, 2.5 * s, i % 2 ? a : b);
+        px = nx;
+        py = ny;
+    }
+}
+
+// Washing pegged on a sagging line: streaming out in the wind or hanging straight.
+void DrawWashing(Canvas &c, Dice &dice, double x0, double y0, double x1, double y1, bool windy) {
+    constexpr std::array<Colour, 5> clothes = {
+        {{240, 90, 90}, {90, 150, 240}, {250, 250, 245}, {250, 200, 70}, {120, 200, 130}}};
+    auto lineY = [&](double t) { return y0 + (y1 - y0) * t + std::sin(t * std::numbers::pi) * 18; };
+    for (int k = 0; k < 20; ++k)
+        DrawLine(c, x0 + (x1 - x0) * k / 20, lineY(k / 20.0), x0 + (x1 - x0) * (k + 1) / 20,
+                 lineY((k + 1) / 20.0), 1.5, {230, 225, 210});
+    for (double t = 0.1; t < 0.92; t += 0.14) {
+        double x = x0 + (x1 - x0) * t, y = lineY(t);
+        Colour col = clothes[size_t(dice.Roll(int(clothes.size())))];
+        double w = 16 + dice.Roll(10), h = 20 + dice.Roll(12);
+        if (windy)
+            FillQuad(c, x, y, x + w, y, x + w + h * 0.9, y + h * 0.35, x + h * 0.9, y + h * 0.45,
+                     col);
+        else
+            FillRect(c, int(x), int(y), int(w), int(h), col);
+    }
+}
+
+// Flags on a string between two points: fluttering sideways, or hanging.
+void DrawBunting(Canvas &c, double x0, double y0, double x1, double y1, bool windy) {
+    constexpr std::array<Colour, 4> flags = {
+        {{240, 80, 80}, {250, 210, 70}, {80, 170, 240}, {250, 250, 250}}};
+    auto lineY = [&](double t) { return y0 + (y1 - y0) * t + std::sin(t * std::numbers::pi) * 14; };
+    DrawLine(c, x0, y0, (x0 + x1) / 2, lineY(0.5), 1.5, Rope);
+    DrawLine(c, (x0 + x1) / 2, lineY(0.5), x1, y1, 1.5, Rope);
+    int n = int(std::abs(x1 - x0) / 24);
+    for (int i = 0; i <= n; ++i) {
+        double t = double(i) / std::max(n, 1), x = x0 + (x1 - x0) * t, y = lineY(t);
+        Colour col = flags[size_t(i) % flags.size()];
+        if (windy)
+            FillTriangle(c, x, y, x + 12, y, x + 18, y + 12, col);
+        else
+            FillTriangle(c, x, y, x + 12, y, x + 6, y + 16, col);
+    }
+}
+
+// A two-masted ship: sails full and pennants streaming, or sails furled on the yards.
+void DrawShip(Canvas &c, double x, double water, double s, Colour hull, bool windy) {
+    FillQuad(c, x - 90 * s, water - 26 * s, x + 100 * s, water - 26 * s, x + 75 * s, water,
+             x - 70 * s, water, hull);
+    FillRect(c, int(x - 90 * s), int(water - 30 * s), int(190 * s), int(6 * s), Cloth);
+    for (double mx : {-35.0, 40.0}) {
+        double m = x + mx * s, top = water - 190 * s;
+        DrawLine(c, m, water - 26 * s, m, top, 5 * s, Timber);
+        for (double yard : {0.25, 0.6}) {
+            double yy = top + (water - 26 * s - top) * yard, half = (yard < 0.5 ? 36 : 48) * s;
+            DrawLine(c, m - half, yy, m + half, yy, 3 * s, Timber);
+            if (windy) {  // filled by a wind from the left
+                double h = (yard < 0.5 ? 40 : 50) * s;
+                FillQuad(c, m - half, yy, m + half, yy, m + half + 8 * s, yy + h, m - half + 8 * s,
+                         yy + h, Cloth);
+                FillEllipse(c, m + half * 0.3, yy + h * 0.55, half * 0.9, h * 0.5,
+                            Mix(Cloth, White, 120));
+            } else
+                DrawLine(c, m - half, yy + 3 * s, m + half, yy + 3 * s, 7 * s, {210, 200, 180});
+        }
+        if (windy)
+            FillTriangle(c, m, top, m + 44 * s, top + 6 * s, m, top + 12 * s, {230, 60, 60});
+        else
+            FillTriangle(c, m, top, m + 5 * s, top + 30 * s, m, top + 12 * s, {230, 60, 60});
+    }
+}
+
+void DrawWater(Canvas &c, Dice &dice, int top, Colour water, bool windy) {
+    VerticalGradient(c, 0, top, 800, 600 - top, Mix(water, White, 60), Scale(water, 70));
+    for (int i = 0; i < (windy ? 90 : 30); ++i) {
+        int y = top + 6 + dice.Roll(600 - top), x = dice.Roll(800), w = 10 + dice.Roll(40);
+        if (windy)
+            FillTriangle(c, x, y, x + w, y, x + w * 0.7, y - 5, Mix(water, White, 190));
+        else
+            FillRect(c, x, y, w * 2, 1, Mix(water, White, 80));
+    }
+}
+
+// A row of tall, narrow gabled houses along a baseline.
+void DrawHouses(Canvas &c, Dice &dice, int x0, int x1, double base, int minH, int maxH) {
+    constexpr std::array<Colour, 6> walls = {{{236, 200, 160},
+                                              {200, 120, 100},
+                                              {240, 226, 190},
+                                              {150, 180, 200},
+                                              {220, 170, 90},
+                                              {180, 200, 160}}};
+    for (int x = x0; x < x1;) {
+        int w = 50 + dice.Roll(30), h = minH + dice.Roll(maxH - minH + 1);
+        Colour wall = walls[size_t(dice.Roll(int(walls.size())))];
+        FillRect(c, x, int(base) - h, w, h, wall);
+        FillTriangle(c, x - 3, base - h, x + w + 3, base - h, x + w / 2.0, base - h - 30,
+                     {150, 70, 60});
+        for (int wy = int(base) - h + 16; wy < base - 30; wy += 34)
+            for (int wx = x + 10; wx + 12 < x + w; wx += 22)
+                FillRect(c, wx, wy, 12, 18, {70, 90, 120});
+        FillRect(c, x + w / 2 - 7, int(base) - 26, 14, 26, Timber);
+        x += w + 2;
+    }
+}
+
+void DrawLampPost(Canvas &c, double x, double ground, double s) {
+    FillRect(c, int(x - 3 * s), int(ground - 110 * s), int(6 * s), int(110 * s), {60, 70, 80});
+    FillRect(c, int(x - 10 * s), int(ground - 130 * s), int(20 * s), int(22 * s), {240, 220, 150});
+    FillTriangle(c, x - 13 * s, ground - 130 * s, x + 13 * s, ground - 130 * s, x, ground - 142 * s,
+                 {60, 70, 80});
+}
+
+// A rope bridge: two sagging ropes and a plank deck between (x0, y0) and (x1, y1).
+void DrawRopeBridge(Canvas &c, double x0, double y0, double x1, double y1, double sag) {
+    auto at = [&](double t, double lift) {
+        return y0 + (y1 - y0) * t + std::sin(t * std::numbers::pi) * sag - lift;
+    };
+    for (int k = 0; k < 30; ++k) {
+        double t = k / 30.0, u = (k + 1) / 30.0, xa = x0 + (x1 - x0) * t, xb = x0 + (x1 - x0) * u;
+        DrawLine(c, xa, at(t, 0), xb, at(u, 0), 6, Timber);
+        DrawLine(c, xa, at(t, 26), xb, at(u, 26), 2, Rope);
+        if (k % 2 == 0) DrawLine(c, xa, at(t, 0), xa, at(t, 26), 1.5, Rope);
+    }
+}
+
+void DrawGreenhouse(Canvas &c, double x, double base, double w, double h) {
+    FillRect(c, int(x), int(base - h), int(w), int(h), {190, 235, 230});
+    FillTriangle(c, x - 4, base - h, x + w + 4, base - h, x + w / 2, base - h - h * 0.55,
+                 {210, 245, 240});
+    for (double gx = x; gx <= x + w; gx += w / 5)
+        DrawLine(c, gx, base, gx, base - h, 2, {240, 250, 250});
+    DrawLine(c, x, base - h / 2, x + w, base - h / 2, 2, {240, 250, 250});
+    for (int i = 0; i < 6; ++i)
+        FillCircle(c, x + 12 + i * (w - 24) / 5, base - 14 - (i % 2) * 10, 12, {70, 160, 70});
+    FillCircle(c, x + w * 0.3, base - 30, 5, {240, 90, 110});
+    FillCircle(c, x + w * 0.7, base - 24, 5, {250, 210, 70});
+}
+
+//------------------------------------------------------------------------------------------
+// The districts
+//------------------------------------------------------------------------------------------
+void PaintLampQuay(Canvas &c, Dice &dice, bool windy) {  // stage 1, Glimsy's quay
+    VerticalGradient(c, 0, 0, 800, 330, {90, 160, 240}, {200, 230, 255});
+    DrawCloud(c, 200, 90, 1.1, windy);
+    DrawCloud(c, 560, 60, 0.8, windy);
+    DrawHouses(c, dice, -20, 820, 330, 90, 150);
+    DrawWindmill(c, 690, 330, 0.9, 0.3, {240, 236, 220}, windy);
+    DrawWater(c, dice, 330, {60, 130, 190}, windy);
+    DrawShip(c, 250, 420, 1.0, {150, 60, 50}, windy);
+    DrawShip(c, 560, 470, 0.8, {50, 90, 140}, windy);
+    FillRect(c, 0, 520, 800, 80, {170, 150, 130});
+    FillRect(c, 0, 520, 800, 6, {210, 196, 170});
+    for (int x = 40; x < 800; x += 180) DrawLampPost(c, x, 540, 1.0);
+    DrawKite(c, 430, 150, 1.2, {240, 80, 80}, {250, 220, 80}, windy, 400, 520);
+    DrawKite(c, 140, 230, 0.9, {80, 170, 240}, {250, 250, 250}, windy, 150, 520);
+    if (windy) DrawWindStreaks(c, dice, 10, 40, 300);
+}
+
+void PaintCanals(Canvas &c, Dice &dice, bool windy) {  // stage 2, Nocta's night-ferry canals
+    VerticalGradient(c, 0, 0, 800, 380, {110, 80, 160}, {250, 170, 120});
+    DrawCloud(c, 600, 80, 0.9, windy);
+    DrawHouses(c, dice, -20, 300, 380, 180, 260);
+    DrawHouses(c, dice, 500, 820, 380, 170, 250);
+    DrawWindmill(c, 400, 250, 0.6, 1.0, {220, 200, 180}, windy);
+    DrawWater(c, dice, 380, {60, 90, 150}, windy);
+    // The arched bridge over the canal.
+    FillEllipse(c, 400, 380, 210, 70, {190, 120, 90});
+    FillEllipse(c, 400, 400, 150, 60, {60, 90, 150});
+    FillRect(c, 190, 300, 420, 14, {160, 100, 80});
+    DrawWashing(c, dice, 40, 150, 290, 170, windy);
+    DrawWashing(c, dice, 510, 160, 780, 150, windy);
+    // The ferry with its lantern.
+    FillQuad(c, 260, 500, 520, 500, 490, 530, 290, 530, {90, 60, 50});
+    DrawLine(c, 500, 500, 520, 440, 3, Timber);
+    GlowCircle(c, 520, 440, 30, {255, 220, 130}, 180);
+    FillRect(c, 514, 432, 12, 16, {255, 230, 150});
+    DrawKite(c, 300, 90, 1.0, {250, 220, 80}, {240, 100, 160}, windy, 260, 300);
+    if (windy) DrawWindStreaks(c, dice, 8, 30, 350);
+}
+
+void PaintGlassMarket(Canvas &c, Dice &dice, bool windy) {  // stage 3, Pupelle's market
+    VerticalGradient(c, 0, 0, 800, 300, {250, 220, 150}, {255, 245, 220});
+    DrawCloud(c, 150, 70, 0.9, windy);
+    DrawHouses(c, dice, -20, 820, 300, 120, 170);
+    DrawWindmill(c, 130, 300, 0.8, 2.0, {250, 240, 220}, windy);
+    FillRect(c, 0, 300, 800, 300, {200, 180, 150});
+    for (int y = 300; y < 600; y += 20)
+        for (int x = (y / 20) % 2 * 20; x < 800; x += 40)
+            FillRect(c, x, y, 38, 18, {214, 196, 166});
+    // Stalls under striped awnings, their glass floats in rows.
+    constexpr std::array<Colour, 4> awnings = {
+        {{230, 70, 70}, {60, 150, 220}, {90, 180, 100}, {240, 170, 60}}};
+    for (int i = 0; i < 4; ++i) {
+        int x = 30 + i * 195;
+        FillRect(c, x, 420, 170, 90, {160, 110, 70});
+        for (int k = 0; k < 5; ++k) {
+            Colour glass = k % 2 ? Colour{80, 200, 190} : Colour{120, 150, 250};
+            FillCircle(c, x + 22 + k * 32, 408, 13, glass);
+            FillCircle(c, x + 18 + k * 32, 403, 4, White);
+        }
+        double lift = windy ? 16 : 0;
+        for (int k = 0; k < 6; ++k)
+            FillQuad(c, x + k * 30, 340, x + k * 30 + 30, 340, x + k * 30 + 30 + lift * 0.6,
+                     384 - lift, x + k * 30 + lift * 0.6, 384 - lift,
+                     k % 2 ? White : awnings[size_t(i)]);
+        DrawLine(c, x, 340, x, 510, 4, Timber);
+        DrawLine(c, x + 178, 340, x + 178, 510, 4, Timber);
+    }
+    DrawBunting(c, 0, 250, 400, 270, windy);
+    DrawBunting(c, 400, 270, 800, 240, windy);
+    // Pinwheels on the stall posts.
+    for (int i = 0; i < 4; ++i) {
+        double x = 30 + i * 195, y = 330, turn = windy ? i * 0.7 : 0;
+        for (int k = 0; k < 4; ++k) {
+            double a = turn + k * std::numbers::pi / 2;
+            FillTriangle(c, x, y, x + 16 * std::cos(a), y + 16 * std::sin(a),
+                         x + 16 * std::cos(a + 0.8), y + 16 * std::sin(a + 0.8),
+                         awnings[size_t(k)]);
+        }
+    }
+    DrawKite(c, 600, 110, 1.1, {60, 150, 220}, {250, 250, 250}, windy, 560, 330);
+    if (windy) DrawWindStreaks(c, dice, 8, 30, 240);
+}
+
+void PaintRopeBridges(Canvas &c, Dice &dice, bool windy) {  // stage 4, the kite-mail heights
+    VerticalGradient(c, 0, 0, 800, 600, {40, 110, 210}, {170, 215, 250});
+    DrawCloud(c, 400, 520, 1.4, windy);
+    DrawCloud(c, 650, 100, 0.8, windy);
+    // Towers on stone stacks, joined by rope bridges.
+    constexpr std::array<int, 3> towers = {90, 420, 720};
+    for (size_t i = 0; i < towers.size(); ++i) {
+        int x = towers[i], top = 260 + int(i % 2) * 60;
+        FillQuad(c, x - 70, 600, x + 70, 600, x + 50, top + 60, x - 50, top + 60, {130, 110, 100});
+        FillRect(c, x - 40, top - 40, 80, 100, {236, 210, 170});
+        FillTriangle(c, x - 50, top - 40, x + 50, top - 40, x, top - 100, {60, 120, 140});
+        FillRect(c, x - 12, top - 10, 24, 30, {70, 90, 120});
+    }
+    DrawRopeBridge(c, 130, 320, 380, 380, 60);
+    DrawRopeBridge(c, 460, 380, 680, 320, 50);
+    DrawWashing(c, dice, 140, 250, 380, 300, windy);
+    // The kite-mail: many kites, each with a letter on its tail.
+    constexpr std::array<Colour, 4> kites = {
+        {{240, 80, 80}, {250, 210, 70}, {80, 200, 120}, {250, 120, 200}}};
+    for (int i = 0; i < 5; ++i) {
+        double x = 150 + i * 130, y = windy ? 70 + (i % 2) * 60 : 260 + (i % 3) * 40;
+        DrawKite(c, x, y, 1.0, kites[size_t(i) % kites.size()], White, windy, x - 60,
+                 towers[size_t(i) % towers.size()] == 420 ? 320 : 260);
+    }
+    if (windy) DrawWindStreaks(c, dice, 12, 20, 580);
+}
+
+void PaintChartHouse(Canvas &c, Dice &dice, bool windy) {  // stage 5, the harbour mouth
+    VerticalGradient(c, 0, 0, 800, 340, {240, 110, 80}, {255, 210, 130});
+    GlowCircle(c, 250, 320, 200, {255, 240, 190}, 150);
+    FillCircle(c, 250, 320, 60, {255, 230, 150});
+    DrawCloud(c, 550, 110, 1.0, windy);
+    DrawWater(c, dice, 340, {200, 110, 110}, windy);
+    // The headland, the chart house and its weather vane.
+    FillEllipse(c, 680, 600, 260, 260, {110, 100, 80});
+    FillRect(c, 600, 200, 110, 160, {236, 226, 200});
+    FillTriangle(c, 590, 200, 720, 200, 655, 140, {40, 110, 110});
+    for (int k = 0; k < 3; ++k) FillRect(c, 615 + k * 32, 240, 20, 30, {250, 220, 140});
+    DrawLine(c, 655, 140, 655, 100, 3, {60, 60, 60});
+    if (windy)
+        FillTriangle(c, 655, 100, 700, 104, 655, 110, {214, 172, 70});
+    else
+        FillTriangle(c, 655, 100, 662, 140, 650, 120, {214, 172, 70});
+    DrawWindmill(c, 760, 300, 0.55, 0.9, {236, 226, 200}, windy);
+    DrawShip(c, 150, 430, 0.9, {60, 100, 90}, windy);
+    DrawShip(c, 420, 500, 0.7, {150, 70, 50}, windy);
+    DrawKite(c, 480, 170, 1.0, {40, 110, 110}, {214, 172, 70}, windy, 610, 320);
+    if (windy) DrawWindStreaks(c, dice, 10, 40, 330);
+}
+
+void PaintRooftopGardens(Canvas &c, Dice &dice, bool windy) {  // stage 6, Hollin's greenhouses
+    VerticalGradient(c, 0, 0, 800, 600, {120, 210, 200}, {230, 250, 230});
+    DrawCloud(c, 180, 70, 1.0, windy);
+    DrawCloud(c, 620, 120, 0.7, windy);
+    DrawWindmill(c, 640, 260, 0.55, 0.5, {240, 236, 220}, windy);
+    DrawWindmill(c, 120, 230, 0.45, 1.5, {240, 236, 220}, windy);
+    // Roofs stepping down to the front, greenhouses on the flat tops.
+    FillRect(c, 0, 280, 800, 320, {170, 110, 90});
+    for (int x = 0; x < 800; x += 28) FillRect(c, x, 280, 2, 320, {150, 96, 80});
+    for (int y = 280; y < 600; y += 20) FillRect(c, 0, y, 800, 2, {150, 96, 80});
+    FillRect(c, 0, 420, 800, 180, {200, 190, 170});
+    DrawGreenhouse(c, 60, 420, 220, 110);
+    DrawGreenhouse(c, 500, 420, 240, 120);
+    for (int x : {330, 440}) {
+        FillRect(c, x, 350, 24, 70, {170, 90, 70});
+        FillRect(c, x - 4, 344, 32, 10, {140, 70, 60});
+    }
+    DrawWashing(c, dice, 290, 330, 490, 330, windy);
+    // Vines spilling down over the front edge of the roof.
+    for (int i = 0; i < 16; ++i) {
+        double x = 20 + i * 50 + dice.Roll(20), length = 60 + dice.Roll(100);
+        DrawLine(c, x, 424, x + 6, 424 + length, 3, {60, 120, 50});
+        for (double y = 440; y < 424 + length; y += 16)
+            FillEllipse(c, x + 3 + (int(y) % 32 ? 7 : -7), y, 9, 5,
+                        int(y) % 48 ? Colour{70, 150, 60} : Colour{110, 190, 80});
+    }
+    FillRect(c, 0, 420, 800, 8, {170, 160, 140});
+    DrawKite(c, 360, 120, 1.0, {250, 210, 70}, {70, 150, 60}, windy, 420, 330);
+    if (windy) DrawWindStreaks(c, dice, 10, 20, 260);
+}
+
+void PaintGreatWindmill(Canvas &c, Dice &dice, bool windy) {  // stage 7, Veyra's mill
+    VerticalGradient(c, 0, 0, 800, 600, {90, 70, 170}, {255, 190, 140});
+    GlowCircle(c, 130, 420, 220, {255, 230, 170}, 140);
+    DrawCloud(c, 640, 90, 1.2, windy);
+    DrawCloud(c, 180, 150, 0.8, windy);
+    // The city far below, then the hill.
+    DrawHouses(c, dice, -20, 820, 520, 40, 80);
+    FillEllipse(c, 420, 640, 420, 200, {110, 150, 90});
+    DrawWindmill(c, 420, 470, 2.1, 0.6, {240, 226, 200}, windy);
+    // The great sail Veyra wove, hung slack from the mill when the wind is caught.
+    if (!windy) FillQuad(c, 560, 130, 780, 170, 760, 430, 600, 400, {210, 200, 190});
+    constexpr std::array<Colour, 3> kites = {{{240, 80, 80}, {250, 210, 70}, {80, 200, 240}}};
+    for (int i = 0; i < 3; ++i)
+        DrawKite(c, 90 + i * 110.0, windy ? 90 + i * 40.0 : 540, 0.9, kites[size_t(i)], White,
+                 windy, 200, 560);
+    if (windy) DrawWindStreaks(c, dice, 14, 20, 560);
+}
+
+void PaintDistrict(Canvas &c, int stageNumber, bool windy) {
+    Dice dice{uint32_t(stageNumber) * 7919u + 17u};
+    switch (stageNumber) {
         case 1:
-            return ((x / 40) + (y / 40)) % 2 ? 255 : 60;
+            PaintLampQuay(c, dice, windy);
+            break;
         case 2:
-            return ((x + y) / 24) % 2 ? 255 : 0;
-        case 3: {
-            int row = y / 36, dx = (x + (row % 2) * 18) % 36 - 18, dy = y % 36 - 18;
-            return dx * dx + dy * dy < 100 ? 255 : 40;
-        }
-        case 4: {
-            int row = y / 24, bx = (x + (row % 2) * 30) % 60, by = y % 24;
-            return bx < 3 || by < 3 ? 0 : 200;
-        }
+            PaintCanals(c, dice, windy);
+            break;
+        case 3:
+            PaintGlassMarket(c, dice, windy);
+            break;
+        case 4:
+            PaintRopeBridges(c, dice, windy);
+            break;
         case 5:
-            return int(std::hypot(cx, cy) / 20) % 2 ? 255 : 30;
-        case 6: {
-            int u = (x + y) % 50, v = (x - y + 600) % 50;
-            return u < 4 || v < 4 ? 255 : 40;
-        }
-        default: {
-            double a = std::atan2(cy, cx) * 12 / std::numbers::pi;
-            return int(std::floor(a)) % 2 ? 230 : 20;
-        }
+            PaintChartHouse(c, dice, windy);
+            break;
+        case 6:
+            PaintRooftopGardens(c, dice, windy);
+            break;
+        default:
+            PaintGreatWindmill(c, dice, windy);
+            break;
     }
 }
 
 }  // namespace
 
-void PaintStageVeil(Canvas &c, int stageNumber) {
-    const VeilStyle &style = veilStyles[size_t(stageNumber) % veilStyles.size()];
+// A tower mill: tapered tower, cap, four lattice sails about the hub.
+void DrawWindmill(Canvas &c, double x, double ground, double s, double turn, Colour tower,
+                  bool windy) {
+    double hubY = ground - 150 * s;
+    FillQuad(c, x - 38 * s, ground, x + 38 * s, ground, x + 24 * s, hubY + 10 * s, x - 24 * s,
+             hubY + 10 * s, tower);
+    FillRect(c, int(x - 9 * s), int(ground - 36 * s), int(18 * s), int(36 * s), Timber);
+    FillRect(c, int(x - 6 * s), int(hubY + 40 * s), int(12 * s), int(14 * s), {90, 120, 160});
+    FillTriangle(c, x - 30 * s, hubY + 12 * s, x + 30 * s, hubY + 12 * s, x, hubY - 22 * s,
+                 {150, 70, 50});
+    double angle = windy ? turn : std::numbers::pi / 4;
+    for (int arm = 0; arm < 4; ++arm) {
+        double a = angle + arm * std::numbers::pi / 2, ux = std::cos(a), uy = std::sin(a);
+        double vx = -uy, vy = ux, length = 120 * s, width = 26 * s;
+        if (windy)  // the sweep of the turning sail, fading behind its tip
+            for (int k = 1; k <= 12; ++k) {
+                double b = a - k * 0.05;
+                BlendCircle(c, x + std::cos(b) * (length + 8 * s),
+                            hubY + std::sin(b) * (length + 8 * s), 3 * s, White, 200 - k * 14);
+            }
+        DrawLine(c, x, hubY, x + ux * length, hubY + uy * length, 5 * s, Timber);
+        double n = 0.25 * length, f = length;
+        FillQuad(c, x + ux * n, hubY + uy * n, x + ux * f, hubY + uy * f, x + ux * f + vx * width,
+                 hubY + uy * f + vy * width, x + ux * n + vx * width, hubY + uy * n + vy * width,
+                 Cloth);
+        for (double t = 0.45; t < 1.0; t += 0.2)
+            DrawLine(c, x + ux * length * t, hubY + uy * length * t,
+                     x + ux * length * t + vx * width, hubY + uy * length * t + vy * width, 2 * s,
+                     Timber);
+    }
+    FillCircle(c, x, hubY, 8 * s, Timber);
+}
+
+void PaintStageStill(Canvas &c, int stageNumber) {
+    PaintDistrict(c, stageNumber, false);
+    // Drained to a dark slate grey, darker still toward the corners.
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            // The pattern fades a little toward the corners.
+            Colour p = GetPixel(c, x, y);
+            int lum = (30 * p.r + 59 * p.g + 11 * p.b) / 100;
             double d = std::hypot(x - 400.0, y - 300.0) / 500.0;
-            Colour col = Mix(style.dark, style.light, VeilPattern(stageNumber, x, y));
-            SetPixel(c, x, y, Scale(col, int(115 - 45 * d)));
+            int scale = int(34 - 10 * d);
+            SetPixel(c, x, y,
+                     {uint8_t(lum * scale / 100), uint8_t(lum * (scale + 2) / 100),
+                      uint8_t(lum * (scale + 6) / 100)});
         }
     // A faint stage number in the middle, blended in through a stencil of the text.
     std::string label = "STAGE " + std::to_string(stageNumber);
-    Colour ink = Mix(style.light, White, 40);
     int scale = 10;
     int x = 400 - TextWidth(label, scale) / 2, y = 300 - 35;
     Canvas text(TextWidth(label, scale), 7 * scale);
     DrawText(text, 0, 0, label, scale, White);
     for (int dy = 0; dy < text.height; ++dy)
         for (int dx = 0; dx < text.width; ++dx)
-            if (!IsBlack(GetPixel(text, dx, dy))) BlendPixel(c, x + dx, y + dy, ink, 70);
+            if (!IsBlack(GetPixel(text, dx, dy)))
+                BlendPixel(c, x + dx, y + dy, {150, 160, 180}, 60);
 }
 
-//------------------------------------------------------------------------------------------
-// Scenes
-//------------------------------------------------------------------------------------------
-namespace {
-
-void DrawCloud(Canvas &c, double x, double y, double s) {
-    FillEllipse(c, x, y, 60 * s, 22 * s, White);
-    FillCircle(c, x - 25 * s, y - 10 * s, 24 * s, White);
-    FillCircle(c, x + 15 * s, y - 18 * s, 30 * s, White);
-    FillEllipse(c, x, y + 10 * s, 55 * s, 10 * s, {220, 232, 250});
-}
-
-void DrawTree(Canvas &c, double x, double ground, double s, Colour leaves) {
-    FillRect(c, int(x - 7 * s), int(ground - 60 * s), int(14 * s), int(60 * s), {120, 80, 50});
-    FillCircle(c, x, ground - 85 * s, 38 * s, leaves);
-    FillCircle(c, x - 25 * s, ground - 65 * s, 26 * s, leaves);
-    FillCircle(c, x + 25 * s, ground - 65 * s, 26 * s, Scale(leaves, 90));
-    FillCircle(c, x - 10 * s, ground - 100 * s, 14 * s, Mix(leaves, White, 70));
-}
-
-void DrawPine(Canvas &c, double x, double ground, double s, Colour leaves, bool snow) {
-    FillRect(c, int(x - 5 * s), int(ground - 20 * s), int(10 * s), int(20 * s), {100, 70, 50});
-    for (int i = 0; i < 3; ++i) {
-        double top = ground - (70 + 30 * i) * s, width = (45 - 10 * i) * s;
-        FillTriangle(c, x, top, x - width, top + 50 * s, x + width, top + 50 * s, leaves);
-        if (snow)
-            FillTriangle(c, x, top, x - width * 0.35, top + 17 * s, x + width * 0.35, top + 17 * s,
-                         White);
-    }
-}
-
-void DrawStars(Canvas &c, Dice &dice, int count, int maxY, Colour col) {
-    for (int i = 0; i < count; ++i) {
-        int x = dice.Roll(c.width), y = dice.Roll(maxY);
-        if (dice.Roll(6) == 0)
-            FillStar(c, x, y, 5, 1.6, 4, 0, col);
-        else
-            FillRect(c, x, y, 2, 2, col);
-    }
-}
-
-void PaintMeadow(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 420, {80, 160, 250}, {200, 235, 255});
-    GlowCircle(c, 650, 110, 140, {255, 250, 200}, 200);
-    FillCircle(c, 650, 110, 50, {255, 240, 150});
-    DrawCloud(c, 180, 110, 1.2);
-    DrawCloud(c, 450, 70, 0.8);
-    FillEllipse(c, 150, 470, 380, 150, {140, 210, 110});
-    FillEllipse(c, 650, 480, 360, 140, {120, 200, 100});
-    FillEllipse(c, 400, 620, 600, 190, {80, 170, 70});
-    DrawTree(c, 120, 430, 1.2, {50, 150, 60});
-    DrawTree(c, 690, 450, 1.0, {60, 160, 70});
-    constexpr std::array<Colour, 4> petals = {
-        {{250, 80, 110}, {255, 220, 60}, {250, 250, 255}, {180, 110, 250}}};
-    for (int i = 0; i < 140; ++i) {
-        int x = dice.Roll(800), y = 470 + dice.Roll(130);
-        FillCircle(c, x, y, 4, petals[size_t(dice.Roll(4))]);
-        FillCircle(c, x, y, 1.5, {255, 240, 120});
-    }
-}
-
-void PaintTwilightLake(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 380, {40, 50, 130}, {240, 140, 170});
-    DrawStars(c, dice, 120, 250, {255, 250, 220});
-    FillCircle(c, 560, 130, 60, {255, 245, 200});
-    FillCircle(c, 590, 110, 55, Mix({40, 50, 130}, {240, 140, 170}, 70));
-    for (int i = 0; i < 6; ++i) {
-        double x = i * 160.0 - 40;
-        FillTriangle(c, x, 380, x + 110, 230 + (i % 2) * 40, x + 220, 380, {80, 60, 130});
-    }
-    VerticalGradient(c, 0, 380, 800, 220, {180, 110, 170}, {40, 50, 120});
-    for (int i = 0; i < 40; ++i) {
-        int y = 390 + dice.Roll(200), x = dice.Roll(800);
-        FillRect(c, x, y, 30 + dice.Roll(80), 2, {255, 220, 230});
-    }
-    // The moon's path on the water, broken by ripples.
-    for (int y = 392; y < 590; y += 7) {
-        int w = 30 + (y - 392) / 4 + dice.Roll(30);
-        FillRect(c, 560 - w / 2 + dice.Roll(16) - 8, y, w, 3, {255, 240, 200});
-    }
-}
-
-void PaintCandyLand(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 600, {255, 200, 230}, {255, 240, 210});
-    DrawCloud(c, 620, 100, 1.0);
-    DrawCloud(c, 160, 160, 0.7);
-    for (int i = 0; i < 5; ++i) {
-        double x = 80 + i * 160.0, top = 300 + (i % 2) * 40;
-        FillRect(c, int(x) - 4, int(top), 8, 300, {250, 250, 250});
-        for (int r = 6; r >= 1; --r)
-            FillCircle(c, x, top, r * 11.0, r % 2 ? Colour{250, 90, 150} : Colour{255, 250, 255});
-        FillCircle(c, x, top, 10, {120, 220, 250});
-    }
-    for (int y = 470; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            SetPixel(c, x, y, ((x + y) / 20) % 2 ? Colour{250, 120, 170} : Colour{255, 250, 250});
-    for (int i = 0; i < 60; ++i) {
-        int x = dice.Roll(800), y = 480 + dice.Roll(110);
-        FillRoundRect(c, x, y, 14, 7, 3, i % 3 ? Colour{120, 220, 160} : Colour{255, 220, 80});
-    }
-}
-
-void PaintForest(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 600, {170, 230, 190}, {60, 130, 80});
-    for (int i = 0; i < 5; ++i)
-        FillTriangle(c, 120 + i * 150, 0, 60 + i * 150, 600, 200 + i * 150, 600,
-                     Mix({170, 230, 190}, {255, 255, 220}, 90));
-    for (int i = 0; i < 9; ++i) {
-        int x = i * 95 + dice.Roll(30);
-        FillRect(c, x, 0, 36, 520, {110, 75, 50});
-        FillRect(c, x + 6, 0, 8, 520, {140, 100, 70});
-    }
-    for (int i = 0; i < 12; ++i)
-        FillCircle(c, i * 75, 20 + dice.Roll(40), 90,
-                   i % 2 ? Colour{50, 140, 70} : Colour{70, 170, 80});
-    FillRect(c, 0, 500, 800, 100, {90, 160, 70});
-    for (int i = 0; i < 14; ++i) {
-        double x = 30 + dice.Roll(740), y = 540 + dice.Roll(40);
-        FillRect(c, int(x) - 4, int(y), 8, 14, {250, 240, 220});
-        FillEllipse(c, x, y, 16, 10, {230, 60, 60});
-        FillCircle(c, x - 6, y - 3, 2.5, White);
-        FillCircle(c, x + 5, y - 4, 2, White);
-    }
-}
-
-void PaintSunsetSea(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 360, {250, 120, 70}, {255, 220, 120});
-    GlowCircle(c, 400, 340, 220, {255, 250, 210}, 160);
-    FillCircle(c, 400, 340, 80, {255, 235, 150});
-    DrawCloud(c, 150, 120, 0.9);
-    DrawCloud(c, 640, 180, 0.7);
-    VerticalGradient(c, 0, 360, 800, 240, {240, 140, 90}, {60, 80, 160});
-    for (int i = 0; i < 70; ++i) {
-        int y = 370 + dice.Roll(220), w = 20 + dice.Roll(60);
-        FillRect(c, 400 - w / 2 + dice.Roll(140) - 70, y, w, 3, {255, 230, 160});
-    }
-    FillEllipse(c, 660, 420, 130, 40, {90, 110, 80});
-    FillRect(c, 640, 270, 30, 150, White);
-    for (int y = 285; y < 410; y += 30) FillRect(c, 640, y, 30, 12, {220, 50, 60});
-    FillTriangle(c, 633, 270, 677, 270, 655, 245, {220, 50, 60});
-    GlowCircle(c, 655, 262, 40, {255, 250, 180}, 200);
-}
-
-void PaintSnowPeaks(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 600, {110, 170, 240}, {230, 245, 255});
-    constexpr std::array<double, 5> peaks = {60, 230, 400, 560, 740};
-    for (size_t i = 0; i < peaks.size(); ++i) {
-        double x = peaks[i], top = 120 + (i % 2) * 70.0;
-        FillTriangle(c, x, top, x - 220, 480, x + 220, 480, {120, 140, 190});
-        FillTriangle(c, x, top, x - 70, top + 90, x + 70, top + 90, White);
-    }
-    FillEllipse(c, 400, 640, 620, 200, {245, 250, 255});
-    for (int i = 0; i < 8; ++i)
-        DrawPine(c, 50 + i * 100 + dice.Roll(30), 520 + dice.Roll(50), 1.0, {40, 110, 90}, true);
-    for (int i = 0; i < 120; ++i)
-        FillCircle(c, dice.Roll(800), dice.Roll(600), 1.5 + dice.Roll(3), White);
-}
-
-void PaintStarPalace(Canvas &c, Dice &dice) {
-    VerticalGradient(c, 0, 0, 800, 600, {60, 20, 110}, {230, 100, 170});
-    GlowCircle(c, 250, 200, 260, {140, 120, 255}, 120);
-    GlowCircle(c, 600, 150, 200, {255, 140, 220}, 110);
-    DrawStars(c, dice, 220, 600, {255, 255, 230});
-    FillCircle(c, 640, 120, 50, {250, 200, 110});
-    DrawLine(c, 570, 135, 710, 105, 6, {255, 240, 200});
-    FillCircle(c, 150, 90, 22, {140, 220, 250});
-    // The palace: golden towers on a cloud bank.
-    for (int i = 0; i < 5; ++i) {
-        int x = 240 + i * 70, h = i == 2 ? 260 : 160 + (i % 2) * 40;
-        FillRect(c, x, 500 - h, 56, h, {250, 215, 120});
-        FillRect(c, x + 20, 530 - h, 16, 26, {150, 80, 170});
-        FillTriangle(c, x - 6, 500 - h, x + 62, 500 - h, x + 28, 440 - h, {200, 120, 220});
-    }
-    for (int i = 0; i < 9; ++i) DrawCloud(c, i * 100.0, 540 + (i % 2) * 20, 1.0);
-}
-
-}  // namespace
-
-void PaintStageScene(Canvas &c, int stageNumber) {
-    Dice dice{uint32_t(stageNumber) * 7919u + 17u};
-    switch (stageNumber) {
-        case 1:
-            PaintMeadow(c, dice);
-            break;
-        case 2:
-            PaintTwilightLake(c, dice);
-            break;
-        case 3:
-            PaintCandyLand(c, dice);
-            break;
-        case 4:
-            PaintForest(c, dice);
-            break;
-        case 5:
-            PaintSunsetSea(c, dice);
-            break;
-        case 6:
-            PaintSnowPeaks(c, dice);
-            break;
-        default:
-            PaintStarPalace(c, dice);
-            break;
-    }
-}
+void PaintStageAlive(Canvas &c, int stageNumber) { PaintDistrict(c, stageNumber, true); }
