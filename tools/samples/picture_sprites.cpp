@@ -148,21 +148,22 @@ void DrawSlime(Canvas &c, int ox, int frame) {
     DrawEyes(c, ox + 15, 16 + squash, 4.5, 2.6, {20, 40, 30});
 }
 
-void DrawBat(Canvas &c, int ox, int frame) {
-    Colour wing{150, 70, 200};
-    double tip = frame ? 24 : 6;
-    FillTriangle(c, ox + 15, 14, ox + 2, tip, ox + 6, 20, wing);
-    FillTriangle(c, ox + 15, 14, ox + 28, tip, ox + 24, 20, wing);
-    FillCircle(c, ox + 15, 15, 7.5, {110, 50, 160});
-    FillTriangle(c, ox + 10, 10, ox + 12, 4, ox + 14, 9, {110, 50, 160});
-    FillTriangle(c, ox + 16, 9, ox + 18, 4, ox + 20, 10, {110, 50, 160});
-    FillCircle(c, ox + 12, 14, 1.8, {255, 80, 80});
-    FillCircle(c, ox + 18, 14, 1.8, {255, 80, 80});
-    FillTriangle(c, ox + 13, 18, ox + 14, 21, ox + 15, 18, White);
-    FillTriangle(c, ox + 15, 18, ox + 16, 21, ox + 17, 18, White);
+// A kite torn loose when the wind died, drifting with a scowl; its tail swings.
+void DrawStrayKite(Canvas &c, int ox, int frame) {
+    double swing = frame ? 5 : -5;
+    DrawLine(c, ox + 15, 22, ox + 15 + swing, 27, 1.5, {230, 230, 230});
+    FillCircle(c, ox + 15 + swing, 27, 2, {250, 200, 70});
+    DrawDiamondKite(c, ox + 15, 13, 11, 11, {150, 60, 170}, {200, 90, 120});
+    FillCircle(c, ox + 11, 12, 2.2, White);
+    FillCircle(c, ox + 19, 12, 2.2, White);
+    FillCircle(c, ox + 11.5, 12.5, 1.1, {60, 20, 40});
+    FillCircle(c, ox + 19.5, 12.5, 1.1, {60, 20, 40});
+    DrawLine(c, ox + 8, 8, ox + 13, 10, 1.2, {60, 20, 40});  // frowning brows
+    DrawLine(c, ox + 22, 8, ox + 17, 10, 1.2, {60, 20, 40});
 }
 
-void DrawWisp(Canvas &c, int ox, int frame) {
+// A loose ember from the quay's lamps, flickering.
+void DrawEmber(Canvas &c, int ox, int frame) {
     double sway = frame ? 3 : -3;
     FillTriangle(c, ox + 15 + sway, 2, ox + 6, 17, ox + 24, 17, {250, 130, 40});
     FillCircle(c, ox + 15, 18, 9.5, {250, 130, 40});
@@ -191,8 +192,8 @@ void PaintEnemy(Canvas &c, int kind) {
     for (int frame = 0; frame < 2; ++frame) {
         int ox = frame * 30;
         if (kind == 0) DrawSlime(c, ox, frame);
-        if (kind == 1) DrawBat(c, ox, frame);
-        if (kind == 2) DrawWisp(c, ox, frame);
+        if (kind == 1) DrawStrayKite(c, ox, frame);
+        if (kind == 2) DrawEmber(c, ox, frame);
         OutlineSprite(c, ox, 0, 30, 30, SpriteDark);
     }
 }

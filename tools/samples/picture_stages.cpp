@@ -26,7 +26,7 @@ struct Dice {
     }
 };
 
-constexpr Colour Cloth{244, 236, 214};
+constexpr Colour SailWhite{244, 236, 214};
 constexpr Colour Timber{120, 84, 54};
 constexpr Colour Rope{196, 170, 120};
 
@@ -85,7 +85,7 @@ void DrawKite(Canvas &c, double x, double y, double s, Colour a, Colour b, bool 
 
 // Washing pegged on a sagging line: streaming out in the wind or hanging straight.
 void DrawWashing(Canvas &c, Dice &dice, double x0, double y0, double x1, double y1, bool windy) {
-    constexpr std::array<Colour, 5> clothes = {
+    constexpr std::array<Colour, 5> laundry = {
         {{240, 90, 90}, {90, 150, 240}, {250, 250, 245}, {250, 200, 70}, {120, 200, 130}}};
     auto lineY = [&](double t) { return y0 + (y1 - y0) * t + std::sin(t * std::numbers::pi) * 18; };
     for (int k = 0; k < 20; ++k)
@@ -93,7 +93,7 @@ void DrawWashing(Canvas &c, Dice &dice, double x0, double y0, double x1, double 
                  lineY((k + 1) / 20.0), 1.5, {230, 225, 210});
     for (double t = 0.1; t < 0.92; t += 0.14) {
         double x = x0 + (x1 - x0) * t, y = lineY(t);
-        Colour col = clothes[size_t(dice.Roll(int(clothes.size())))];
+        Colour col = laundry[size_t(dice.Roll(int(laundry.size())))];
         double w = 16 + dice.Roll(10), h = 20 + dice.Roll(12);
         if (windy)
             FillQuad(c, x, y, x + w, y, x + w + h * 0.9, y + h * 0.35, x + h * 0.9, y + h * 0.45,
@@ -125,7 +125,7 @@ void DrawBunting(Canvas &c, double x0, double y0, double x1, double y1, bool win
 void DrawShip(Canvas &c, double x, double water, double s, Colour hull, bool windy) {
     FillQuad(c, x - 90 * s, water - 26 * s, x + 100 * s, water - 26 * s, x + 75 * s, water,
              x - 70 * s, water, hull);
-    FillRect(c, int(x - 90 * s), int(water - 30 * s), int(190 * s), int(6 * s), Cloth);
+    FillRect(c, int(x - 90 * s), int(water - 30 * s), int(190 * s), int(6 * s), SailWhite);
     for (double mx : {-35.0, 40.0}) {
         double m = x + mx * s, top = water - 190 * s;
         DrawLine(c, m, water - 26 * s, m, top, 5 * s, Timber);
@@ -135,9 +135,9 @@ void DrawShip(Canvas &c, double x, double water, double s, Colour hull, bool win
             if (windy) {  // filled by a wind from the left
                 double h = (yard < 0.5 ? 40 : 50) * s;
                 FillQuad(c, m - half, yy, m + half, yy, m + half + 8 * s, yy + h, m - half + 8 * s,
-                         yy + h, Cloth);
+                         yy + h, SailWhite);
                 FillEllipse(c, m + half * 0.3, yy + h * 0.55, half * 0.9, h * 0.5,
-                            Mix(Cloth, White, 120));
+                            Mix(SailWhite, White, 120));
             } else
                 DrawLine(c, m - half, yy + 3 * s, m + half, yy + 3 * s, 7 * s, {210, 200, 180});
         }
@@ -452,7 +452,7 @@ void DrawWindmill(Canvas &c, double x, double ground, double s, double turn, Col
         double n = 0.25 * length, f = length;
         FillQuad(c, x + ux * n, hubY + uy * n, x + ux * f, hubY + uy * f, x + ux * f + vx * width,
                  hubY + uy * f + vy * width, x + ux * n + vx * width, hubY + uy * n + vy * width,
-                 Cloth);
+                 SailWhite);
         for (double t = 0.45; t < 1.0; t += 0.2)
             DrawLine(c, x + ux * length * t, hubY + uy * length * t,
                      x + ux * length * t + vx * width, hubY + uy * length * t + vy * width, 2 * s,
