@@ -53,7 +53,7 @@ void PaintBullet(Canvas &c, int kind);       // bullet0..10
 // A tower mill standing on ground y, its hub 150 x scale above; a turning one has its sails at
 // the angle turn (radians) and their sweep behind them, a still one stands square.
 void DrawWindmill(Canvas &c, double x, double ground, double scale, double turn, Colour tower,
-                  bool windy);
+                  Colour sail, bool windy);
 // Each stage is one district of the city.
 void PaintStageStill(Canvas &c, int stageNumber);  // 0N-a: unclaimed cells: grey and still
 void PaintStageAlive(Canvas &c, int stageNumber);  // 0N-s: claimed cells: the wind back

@@ -49,7 +49,7 @@ constexpr std::array<Look, 8> looks = {{
      {250, 226, 170},
      Hair::Braid,
      Trade::Courier},
-    {"NOCTA", {50, 56, 100}, {130, 120, 230}, {44, 58, 78}, Flame, Hair::Long, Trade::FerryPilot},
+    {"NOCTA", {50, 56, 100}, {130, 120, 230}, {64, 72, 46}, Flame, Hair::Long, Trade::FerryPilot},
     {"GLIMSY",
      {224, 118, 54},
      {196, 140, 40},
@@ -429,7 +429,7 @@ void DrawBustClothes(Canvas &c, double cx, double cy, double r, const Look &look
             break;
         case Trade::Weaver:
             DrawShawl(c, cx, cy + 1.0 * r, r, 1.5 * r);
-            DrawShuttle(c, cx + 0.7 * r, cy + 1.55 * r, r);
+            DrawShuttle(c, cx + 1.05 * r, cy + 1.25 * r, 1.2 * r);
             break;
     }
 }

@@ -102,12 +102,13 @@ void PaintTitle(Canvas &c, int) {
             FillRect(c, x + 12, wy, 8, 12,
                      (i + wy) % 3 ? Colour{250, 200, 110} : Colour{60, 52, 96});
     }
-    DrawWindmill(c, 110, 640, 1.1, 0.4, {70, 60, 110}, true);
-    DrawWindmill(c, 360, 660, 0.8, 1.2, {70, 60, 110}, true);
-    DrawDiamondKite(c, 250, 330, 24, 36, {230, 70, 70}, {250, 210, 80});
-    DrawLine(c, 250, 366, 330, 620, 1.5, {220, 220, 240});
-    DrawDiamondKite(c, 400, 280, 16, 24, {60, 170, 200}, {250, 250, 250});
-    DrawLine(c, 400, 304, 420, 620, 1.5, {220, 220, 240});
+    // Dark against the sky, so the menu drawn over them reads.
+    DrawWindmill(c, 110, 640, 1.1, 0.4, {56, 48, 92}, {96, 84, 140}, true);
+    DrawWindmill(c, 360, 660, 0.8, 1.2, {56, 48, 92}, {96, 84, 140}, true);
+    DrawLine(c, 100, 136, 40, 640, 1.5, {200, 200, 230});
+    DrawDiamondKite(c, 100, 100, 24, 36, {230, 70, 70}, {250, 210, 80});
+    DrawLine(c, 930, 150, 990, 640, 1.5, {200, 200, 230});
+    DrawDiamondKite(c, 930, 126, 16, 24, {60, 170, 200}, {250, 250, 250});
     // A field half claimed: bright blocks over a dark grid, as the game plays.
     constexpr int fx = 470, fy = 250, fw = 500, fh = 400;
     FillRect(c, fx, fy, fw, fh, {24, 26, 60});
@@ -181,8 +182,8 @@ void PaintEnding(Canvas &c, int page) {
             FillCircle(c, x + 18, y - 16, 30, White);
         }
         // Brisvane's mills turning again behind the hill, kites up over the harbour.
-        DrawWindmill(c, 150, 560, 1.3, 0.5, {240, 230, 210}, true);
-        DrawWindmill(c, 880, 540, 1.0, 1.3, {240, 230, 210}, true);
+        DrawWindmill(c, 150, 560, 1.3, 0.5, {240, 230, 210}, {244, 236, 214}, true);
+        DrawWindmill(c, 880, 540, 1.0, 1.3, {240, 230, 210}, {244, 236, 214}, true);
         DrawDiamondKite(c, 330, 190, 20, 30, {230, 70, 70}, {250, 210, 80});
         DrawDiamondKite(c, 700, 160, 16, 24, {60, 170, 200}, {250, 250, 250});
         FillEllipse(c, 512, 760, 800, 320, {110, 190, 100});

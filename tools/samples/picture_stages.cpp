@@ -222,7 +222,7 @@ void PaintLampQuay(Canvas &c, Dice &dice, bool windy) {  // stage 1, Glimsy's qu
     DrawCloud(c, 200, 90, 1.1, windy);
     DrawCloud(c, 560, 60, 0.8, windy);
     DrawHouses(c, dice, -20, 820, 330, 90, 150);
-    DrawWindmill(c, 690, 330, 0.9, 0.3, {240, 236, 220}, windy);
+    DrawWindmill(c, 690, 330, 0.9, 0.3, {240, 236, 220}, SailWhite, windy);
     DrawWater(c, dice, 330, {60, 130, 190}, windy);
     DrawShip(c, 250, 420, 1.0, {150, 60, 50}, windy);
     DrawShip(c, 560, 470, 0.8, {50, 90, 140}, windy);
@@ -239,7 +239,7 @@ void PaintCanals(Canvas &c, Dice &dice, bool windy) {  // stage 2, Nocta's night
     DrawCloud(c, 600, 80, 0.9, windy);
     DrawHouses(c, dice, -20, 300, 380, 180, 260);
     DrawHouses(c, dice, 500, 820, 380, 170, 250);
-    DrawWindmill(c, 400, 250, 0.6, 1.0, {220, 200, 180}, windy);
+    DrawWindmill(c, 400, 250, 0.6, 1.0, {220, 200, 180}, SailWhite, windy);
     DrawWater(c, dice, 380, {60, 90, 150}, windy);
     // The arched bridge over the canal.
     FillEllipse(c, 400, 380, 210, 70, {190, 120, 90});
@@ -260,7 +260,7 @@ void PaintGlassMarket(Canvas &c, Dice &dice, bool windy) {  // stage 3, Pupelle'
     VerticalGradient(c, 0, 0, 800, 300, {250, 220, 150}, {255, 245, 220});
     DrawCloud(c, 150, 70, 0.9, windy);
     DrawHouses(c, dice, -20, 820, 300, 120, 170);
-    DrawWindmill(c, 130, 300, 0.8, 2.0, {250, 240, 220}, windy);
+    DrawWindmill(c, 130, 300, 0.8, 2.0, {250, 240, 220}, SailWhite, windy);
     FillRect(c, 0, 300, 800, 300, {200, 180, 150});
     for (int y = 300; y < 600; y += 20)
         for (int x = (y / 20) % 2 * 20; x < 800; x += 40)
@@ -343,7 +343,7 @@ void PaintChartHouse(Canvas &c, Dice &dice, bool windy) {  // stage 5, the harbo
         FillTriangle(c, 655, 100, 700, 104, 655, 110, {214, 172, 70});
     else
         FillTriangle(c, 655, 100, 662, 140, 650, 120, {214, 172, 70});
-    DrawWindmill(c, 760, 300, 0.55, 0.9, {236, 226, 200}, windy);
+    DrawWindmill(c, 760, 300, 0.55, 0.9, {236, 226, 200}, SailWhite, windy);
     DrawShip(c, 150, 430, 0.9, {60, 100, 90}, windy);
     DrawShip(c, 420, 500, 0.7, {150, 70, 50}, windy);
     DrawKite(c, 480, 170, 1.0, {40, 110, 110}, {214, 172, 70}, windy, 610, 320);
@@ -354,8 +354,8 @@ void PaintRooftopGardens(Canvas &c, Dice &dice, bool windy) {  // stage 6, Holli
     VerticalGradient(c, 0, 0, 800, 600, {120, 210, 200}, {230, 250, 230});
     DrawCloud(c, 180, 70, 1.0, windy);
     DrawCloud(c, 620, 120, 0.7, windy);
-    DrawWindmill(c, 640, 260, 0.55, 0.5, {240, 236, 220}, windy);
-    DrawWindmill(c, 120, 230, 0.45, 1.5, {240, 236, 220}, windy);
+    DrawWindmill(c, 640, 260, 0.55, 0.5, {240, 236, 220}, SailWhite, windy);
+    DrawWindmill(c, 120, 230, 0.45, 1.5, {240, 236, 220}, SailWhite, windy);
     // Roofs stepping down to the front, greenhouses on the flat tops.
     FillRect(c, 0, 280, 800, 320, {170, 110, 90});
     for (int x = 0; x < 800; x += 28) FillRect(c, x, 280, 2, 320, {150, 96, 80});
@@ -389,7 +389,7 @@ void PaintGreatWindmill(Canvas &c, Dice &dice, bool windy) {  // stage 7, Veyra'
     // The city far below, then the hill.
     DrawHouses(c, dice, -20, 820, 520, 40, 80);
     FillEllipse(c, 420, 640, 420, 200, {110, 150, 90});
-    DrawWindmill(c, 420, 470, 2.1, 0.6, {240, 226, 200}, windy);
+    DrawWindmill(c, 420, 470, 2.1, 0.6, {240, 226, 200}, SailWhite, windy);
     // The great sail Veyra wove, hung slack from the mill when the wind is caught.
     if (!windy) FillQuad(c, 560, 130, 780, 170, 760, 430, 600, 400, {210, 200, 190});
     constexpr std::array<Colour, 3> kites = {{{240, 80, 80}, {250, 210, 70}, {80, 200, 240}}};
@@ -430,7 +430,7 @@ void PaintDistrict(Canvas &c, int stageNumber, bool windy) {
 
 // A tower mill: tapered tower, cap, four lattice sails about the hub.
 void DrawWindmill(Canvas &c, double x, double ground, double s, double turn, Colour tower,
-                  bool windy) {
+                  Colour sail, bool windy) {
     double hubY = ground - 150 * s;
     FillQuad(c, x - 38 * s, ground, x + 38 * s, ground, x + 24 * s, hubY + 10 * s, x - 24 * s,
              hubY + 10 * s, tower);
@@ -446,13 +446,13 @@ void DrawWindmill(Canvas &c, double x, double ground, double s, double turn, Col
             for (int k = 1; k <= 12; ++k) {
                 double b = a - k * 0.05;
                 BlendCircle(c, x + std::cos(b) * (length + 8 * s),
-                            hubY + std::sin(b) * (length + 8 * s), 3 * s, White, 200 - k * 14);
+                            hubY + std::sin(b) * (length + 8 * s), 3 * s, sail, 200 - k * 14);
             }
         DrawLine(c, x, hubY, x + ux * length, hubY + uy * length, 5 * s, Timber);
         double n = 0.25 * length, f = length;
         FillQuad(c, x + ux * n, hubY + uy * n, x + ux * f, hubY + uy * f, x + ux * f + vx * width,
                  hubY + uy * f + vy * width, x + ux * n + vx * width, hubY + uy * n + vy * width,
-                 SailWhite);
+                 sail);
         for (double t = 0.45; t < 1.0; t += 0.2)
             DrawLine(c, x + ux * length * t, hubY + uy * length * t,
                      x + ux * length * t + vx * width, hubY + uy * length * t + vy * width, 2 * s,
