@@ -241,10 +241,18 @@ void PaintCanals(Canvas &c, Dice &dice, bool windy) {  // stage 2, Nocta's night
     DrawHouses(c, dice, 500, 820, 380, 170, 250);
     DrawWindmill(c, 400, 250, 0.6, 1.0, {220, 200, 180}, SailWhite, windy);
     DrawWater(c, dice, 380, {60, 90, 150}, windy);
-    // The arched bridge over the canal.
-    FillEllipse(c, 400, 380, 210, 70, {190, 120, 90});
-    FillEllipse(c, 400, 400, 150, 60, {60, 90, 150});
-    FillRect(c, 190, 300, 420, 14, {160, 100, 80});
+    // The arched bridge over the canal, its ramps down to both quays.
+    FillRect(c, 200, 300, 400, 80, {190, 120, 90});
+    FillTriangle(c, 200, 300, 200, 380, 130, 380, {190, 120, 90});
+    FillTriangle(c, 600, 300, 600, 380, 670, 380, {190, 120, 90});
+    DrawLine(c, 130, 380, 200, 296, 5, {150, 90, 70});
+    DrawLine(c, 200, 296, 600, 296, 5, {150, 90, 70});
+    DrawLine(c, 600, 296, 670, 380, 5, {150, 90, 70});
+    for (int y = 320; y < 380; ++y)
+        for (int x = 250; x < 550; ++x) {
+            double u = (x + 0.5 - 400) / 150, v = (y + 0.5 - 382) / 62;
+            if (u * u + v * v <= 1) SetPixel(c, x, y, {40, 50, 90});
+        }
     DrawWashing(c, dice, 40, 150, 290, 170, windy);
     DrawWashing(c, dice, 510, 160, 780, 150, windy);
     // The ferry with its lantern.
