@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless.h"
@@ -143,6 +144,11 @@ protected:
     }
     static void TearDownTestSuite() { dir.reset(); }
     static Picture Read(const char *name) { return ReadPicture(dir->path / name); }
+    // A stage's still picture (the unclaimed field) and its alive one (what claims reveal).
+    static std::pair<Picture, Picture> ReadStage(int stage) {
+        std::string number = "0" + std::to_string(stage);
+        return {Read((number + "-a.png").c_str()), Read((number + "-s.png").c_str())};
+    }
 
     static std::unique_ptr<TempDir> dir;
     static bool written;
@@ -274,9 +280,7 @@ TEST_F(SamplePictures, CapturedDistrictIsBrighterThanItsStillPictureAndStagesDif
     std::array<double, 8> still{}, scene{};
     std::array<Picture, 8> scenes;
     for (int stage = 1; stage <= 7; ++stage) {
-        std::string number = "0" + std::to_string(stage);
-        Picture a = Read((number + "-a.png").c_str());
-        Picture s = Read((number + "-s.png").c_str());
+        auto [a, s] = ReadStage(stage);
         ASSERT_EQ(a.width, 800);
         ASSERT_EQ(s.width, 800);
         double sumA = 0, sumS = 0;
@@ -305,9 +309,7 @@ TEST_F(SamplePictures, StillPicturesAreGreyAndCapturedOnesAreNot) {
     // The unclaimed field shows the district drained of colour, so the green border ring and
     // the red trail stand out on it; a colour left in would hide them.
     for (int stage = 1; stage <= 7; ++stage) {
-        std::string number = "0" + std::to_string(stage);
-        Picture a = Read((number + "-a.png").c_str());
-        Picture s = Read((number + "-s.png").c_str());
+        auto [a, s] = ReadStage(stage);
         ASSERT_EQ(a.width, 800);
         ASSERT_EQ(s.width, 800);
         int tinted = 0, colourful = 0;
