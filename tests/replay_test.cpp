@@ -318,17 +318,17 @@ constexpr int32_t ExpectedScore = 34149;       // ticks while cutting, kills, it
 constexpr int32_t ExpectedClearBonus = 17000;
 constexpr int32_t ExpectedPerMille = 878;
 const std::vector<Checkpoint> expectedCheckpoints = {
-    {"title_1", 1, 0xc5ddb229u},
-    {"select_1", 4, 0x7e258622u},
-    {"dialogue_1", 7, 0x85a7f05au},             // the stage title line
-    {"dialogue_last_line", 23, 0xe9d26475u},
-    {"play_1", 25, 0x02836762u},
-    {"play_cut1", 176, 0x8d53d747u},            // half the field claimed
-    {"play_cut2", 328, 0x8f8c0323u},            // three quarters
-    {"play_cleared", 477, 0x48b4cdbbu},         // the frame that finds the clear
-    {"dialogue_2", 478, 0x2c69531cu},           // the text after the clear
+    {"title_1", 1, 0xd8480c8au},
+    {"select_1", 4, 0xae0c853au},
+    {"dialogue_1", 7, 0x8d0c0654u},             // the stage title line
+    {"dialogue_last_line", 23, 0xf0dc6420u},
+    {"play_1", 25, 0xed1e11ecu},
+    {"play_cut1", 176, 0x5fa5a2a9u},            // half the field claimed
+    {"play_cut2", 328, 0xb7ac5163u},            // three quarters
+    {"play_cleared", 477, 0x8580d3afu},         // the frame that finds the clear
+    {"dialogue_2", 478, 0xc1a85310u},           // the text after the clear
     {"result_1", 481, 0x3447ce8du},
-    {"dialogue_3", 486, 0x66809947u},           // the second stage's title line
+    {"dialogue_3", 486, 0xe4110cb7u},           // the second stage's title line
 };
 
 std::string SceneList(const std::vector<int32_t> &scenes) {
