@@ -127,7 +127,7 @@ struct ArchiveEntryStream {
     ArchiveState *archive;
     const uint8_t *entry;               // the member's file record in the header block
     uint8_t *unpacked;                  // whole expanded contents of a compressed member
-    int32_t atEnd;                      // 1 after a read that started at the end
+    int32_t atEnd;                      // 1 after a read that found nothing left; cleared by a seek
     int32_t position;                   // 0..dataSize
 };
 

@@ -245,8 +245,9 @@ int32_t CloseArchiveEntry(ArchiveEntryStream *stream) {
     return 0;
 }
 
+// The end flag works as a plain file's: set only by a read that finds nothing left, cleared
+// only by a seek. A set flag stops no read, so bytes still ahead are delivered.
 int32_t ReadArchiveEntry(ArchiveEntryStream *stream, void *buffer, uint32_t n) {
-    if (stream->atEnd) return 0;
     uint32_t dataSize = ArchiveEntryDataSize(stream);
     uint32_t position = static_cast<uint32_t>(stream->position);
     if (position >= dataSize) {
@@ -267,7 +268,6 @@ int32_t ReadArchiveEntry(ArchiveEntryStream *stream, void *buffer, uint32_t n) {
             return 0;
         }
     }
-    stream->atEnd = 0;
     stream->position = static_cast<int32_t>(position + n);
     return static_cast<int32_t>(n);
 }

@@ -267,8 +267,9 @@ int32_t SeekRoutedFile(FileHandle handle, int32_t offset, int32_t origin) {
                              : SeekPlainFile(record->plainFile, offset, origin);
 }
 
-// A member answers in whole elements like a plain file, so a decoder that reads one
-// element of the size it needs sees the same count from both.
+// A member reads exactly like a plain file of the same bytes: whole elements, the end flag
+// set by a read that delivers nothing (a count of 0, or a tail shorter than one element),
+// and bytes still ahead delivered to later reads whatever the flag says.
 int32_t ReadRoutedFile(void *buffer, uint32_t size, uint32_t count, FileHandle handle) {
     FileHandleRecord *record = FindHandle(handle);
     if (record == nullptr) return -1;

@@ -246,46 +246,72 @@ TEST_F(ArchiveRouting, HandleTableOf512) {
     CallFileClose(open0);
 }
 
-// A member and a plain file of the same bytes answer every read, seek and end test alike.
+// A member and a plain file of the same bytes answer every read, seek and end test alike:
+// each sequence runs on both, and every result, byte, position and end flag is compared.
 TEST_F(ArchiveRouting, MembersReadLikePlainFiles) {
     const std::string nine = "ABCDEFGHI";
+    struct Step { char op; int32_t a, b; };  // r: read a elements of size b; s: seek a from origin b
+    struct Sequence {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Sequence sequences[] = {
+        {"mixed", {{'r', 10, 4}, {'r', 1, 4}, {'s', 8, 0}, {'r', 5, 1}, {'r', 1, 1}, {'s', -3, 2}, {'r', 2, 2},
+                   {'r', 1, 1}, {'s', 0, 2}, {'r', 1, 1}, {'s', 2, 0}, {'r', 0, 7}, {'r', 3, 0}, {'r', 1, 9},
+                   {'s', -2, 1}, {'r', 100, 1}, {'r', 1, 1}}},
+        // A count of 0 raises the flag without delivering; later reads still get the bytes.
+        {"count 0 at the start", {{'r', 0, 4}, {'r', 3, 1}, {'r', 2, 3}, {'r', 9, 1}, {'r', 1, 1}}},
+        {"count 0 in the middle", {{'r', 4, 1}, {'r', 0, 1}, {'r', 0, 1}, {'r', 2, 2}, {'r', 1, 1}, {'r', 1, 1}}},
+        // A tail shorter than one element: nothing, the flag, then the tail byte by byte.
+        {"short tail", {{'r', 2, 4}, {'r', 1, 4}, {'r', 1, 1}, {'r', 1, 1}, {'r', 1, 4}}},
+        {"short tail after a seek", {{'s', 7, 0}, {'r', 1, 4}, {'r', 1, 4}, {'r', 2, 1}, {'s', -1, 1}, {'r', 1, 2},
+                                     {'r', 1, 1}}},
+        {"whole elements then the rest", {{'r', 3, 2}, {'r', 2, 2}, {'r', 5, 1}}},
+        // Element size 0 changes nothing, also while the flag is up.
+        {"size 0 around the flag", {{'r', 1, 0}, {'r', 0, 5}, {'r', 4, 0}, {'r', 1, 9}, {'r', 1, 10}, {'r', 1, 9}}},
+        // Reaching the end exactly is not the end; the next read is.
+        {"exact end", {{'r', 9, 1}, {'r', 1, 1}, {'r', 0, 1}, {'s', 0, 1}, {'r', 1, 1}, {'s', -9, 2}, {'r', 3, 3},
+                       {'r', 1, 3}}},
+        {"end tests only", {{'s', 0, 2}, {'r', 1, 1}, {'r', 1, 1}, {'s', 4, 0}, {'r', 0, 2}, {'s', 0, 1}, {'r', 5, 1}}},
+    };
     for (PackMode mode : {PackMode::Store, PackMode::Compress}) {
         Restart("dat");
         Write("game/res.dat", {{"NINE", nine, mode}});
         WriteWholeFile(game / "nine", nine);
-        FileHandle member = CallFileOpen(".\\res\\nine", FileModeDirect, 1);
-        FileHandle plain = CallFileOpen(".\\nine", FileModeDirect, 1);
-        ASSERT_NE(member, 0u);
-        ASSERT_NE(plain, 0u);
-        struct Step { char op; int32_t a, b; };  // r: read a elements of size b; s: seek a from origin b
-        const Step steps[] = {
-            {'r', 10, 4}, {'r', 1, 4}, {'s', 8, 0}, {'r', 5, 1}, {'r', 1, 1}, {'s', -3, 2}, {'r', 2, 2},
-            {'r', 1, 1}, {'s', 0, 2}, {'r', 1, 1}, {'s', 2, 0}, {'r', 0, 7}, {'r', 3, 0}, {'r', 1, 9},
-            {'s', -2, 1}, {'r', 100, 1}, {'r', 1, 1},
-        };
-        for (const Step &s : steps) {
-            char a[64] = {}, b[64] = {};
-            int32_t ra, rb;
-            if (s.op == 'r') {
-                ra = CallFileRead(a, uint32_t(s.b), uint32_t(s.a), member);
-                rb = CallFileRead(b, uint32_t(s.b), uint32_t(s.a), plain);
-            } else {
-                ra = CallFileSeek(member, s.a, s.b);
-                rb = CallFileSeek(plain, s.a, s.b);
+        for (const Sequence &sequence : sequences) {
+            SCOPED_TRACE(testing::Message() << (mode == PackMode::Store ? "stored, " : "compressed, ")
+                                            << sequence.name);
+            FileHandle member = CallFileOpen(".\\res\\nine", FileModeDirect, 1);
+            FileHandle plain = CallFileOpen(".\\nine", FileModeDirect, 1);
+            ASSERT_NE(member, 0u);
+            ASSERT_NE(plain, 0u);
+            for (size_t k = 0; k < sequence.steps.size(); ++k) {
+                const Step &s = sequence.steps[k];
+                char a[64] = {}, b[64] = {};
+                int32_t ra, rb;
+                if (s.op == 'r') {
+                    ra = CallFileRead(a, uint32_t(s.b), uint32_t(s.a), member);
+                    rb = CallFileRead(b, uint32_t(s.b), uint32_t(s.a), plain);
+                } else {
+                    ra = CallFileSeek(member, s.a, s.b);
+                    rb = CallFileSeek(plain, s.a, s.b);
+                }
+                SCOPED_TRACE(testing::Message() << "step " << k << ": " << s.op << " " << s.a << " " << s.b);
+                EXPECT_EQ(ra, rb);
+                EXPECT_EQ(std::string(a, 64), std::string(b, 64));
+                EXPECT_EQ(CallFileTell(member), CallFileTell(plain));
+                EXPECT_EQ(CallFileAtEnd(member), CallFileAtEnd(plain));
             }
-            SCOPED_TRACE(testing::Message() << s.op << " " << s.a << " " << s.b);
-            EXPECT_EQ(ra, rb);
-            EXPECT_EQ(std::string(a, 64), std::string(b, 64));
-            EXPECT_EQ(CallFileTell(member), CallFileTell(plain));
-            EXPECT_EQ(CallFileAtEnd(member), CallFileAtEnd(plain));
+            CallFileClose(member);
+            CallFileClose(plain);
         }
         // Where they differ: a member clamps every seek into itself.
+        FileHandle member = CallFileOpen(".\\res\\nine", FileModeDirect, 1);
         EXPECT_EQ(CallFileSeek(member, -1, SeekFromStart), 0);
         EXPECT_EQ(CallFileTell(member), 0);
         EXPECT_EQ(CallFileSeek(member, 50, SeekFromStart), 0);
         EXPECT_EQ(CallFileTell(member), 9);
         CallFileClose(member);
-        CallFileClose(plain);
     }
 }
 
