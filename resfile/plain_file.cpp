@@ -3,9 +3,9 @@
  *  plain_file.cpp - plain files of the file system, read in whole elements
  *
  *  Depends on: the kit's tracked allocator (kit_host.h), POSIX file calls.
- *  Notes: reads use pread at the record's own position, so a short or failed read that
- *  still advances the position (as the backend is specified to) never desynchronises
- *  anything.
+ *  Notes: reads use pread at the record's own position, so a short or failed read, which
+ *  still moves the position on by the amount asked for, never leaves the descriptor out of
+ *  step with the record. Positions are int32: files of 2 GiB or more are refused at open.
  *
  *******************************************************************************************/
 #include "resfile/plain_file.h"
@@ -55,12 +55,14 @@ PlainFileRecord *OpenPlainFile(const char *path, int32_t mode) {
     file->mode = mode;
     file->descriptor = open(systemPath, O_RDONLY | O_CLOEXEC);
     struct stat info;
-    if (file->descriptor < 0 || fstat(file->descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A size past INT32_MAX would not fit the positions (nor, from 4 GiB, the size field).
+    if (file->descriptor < 0 || fstat(file->descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > INT32_MAX) {
         if (file->descriptor >= 0) close(file->descriptor);
         KitFree(file);
         return nullptr;
     }
-    file->size = static_cast<uint32_t>(info.st_size);  // low 32 bits, as the system reports
+    file->size = static_cast<uint32_t>(info.st_size);
     file->atEnd = 0;
     file->position = 0;
     return file;

@@ -20,13 +20,13 @@ struct PlainFileRecord {
     int32_t mode;       // FileModeDirect
     int32_t atEnd;      // 1 after a read that found nothing to read; cleared by a seek
     int32_t position;   // set by seek, advanced by each read by the amount requested
-    uint32_t size;      // bytes, taken once at open
+    uint32_t size;      // bytes, taken once at open; below 2 GiB
 };
 
 //------------------------------------------------------------------------------------------
 // The nine plain operations, in the order of their slots
 //------------------------------------------------------------------------------------------
-PlainFileRecord *OpenPlainFile(const char *path, int32_t mode);   // null when it cannot be opened
+PlainFileRecord *OpenPlainFile(const char *path, int32_t mode);   // null when it cannot be opened or is 2 GiB+
 int32_t ClosePlainFile(PlainFileRecord *file);                    // 0; -1 when the system refuses (freed anyway)
 int32_t TellPlainFile(PlainFileRecord *file);                     // position
 int32_t SeekPlainFile(PlainFileRecord *file, int32_t offset, int32_t origin);  // 0; -1 refused, nothing changed

@@ -1,8 +1,11 @@
 // file_table_test.cpp - the file function table: plain files through the dispatchers, bad
 // handles, memory streams, the two stream tables, the table's installation and the
 // archive extension setting.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -87,6 +90,51 @@ TEST_F(FileTable, SeeksFromEveryOrigin) {
     EXPECT_EQ(CallFileRead(buffer, 2, 1, file), 1);
     EXPECT_EQ(std::string(buffer, 2), "89");
     CallFileClose(file);
+}
+
+// Positions are int32: a file of 2 GiB or more is refused rather than read under a size cut
+// to 32 bits (4 GiB + 100 bytes would pass for 100). Sparse files cost no disk.
+TEST_F(FileTable, FilesOf2GiBOrMoreAreRefused) {
+    struct Case {
+        const char *name;
+        off_t size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"largest", off_t(INT32_MAX), true},
+        {"two_gib", off_t(INT32_MAX) + 1, false},
+        {"four_gib", off_t(1) << 32, false},
+        {"four_gib_and_100", (off_t(1) << 32) + 100, false},
+    };
+    const size_t blocks = KitLiveAllocations();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.path / c.name;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, c.size), 0);
+        const char last = 'Z';
+        ASSERT_EQ(pwrite(fd, &last, 1, c.size - 1), 1);
+        close(fd);
+
+        PlainFileRecord *file = OpenPlainFile(path.c_str(), FileModeDirect);
+        EXPECT_EQ(file != nullptr, c.opens);
+        if (file != nullptr) {
+            EXPECT_EQ(file->size, uint32_t(c.size));
+            char got = 0;
+            EXPECT_EQ(SeekPlainFile(file, -1, SeekFromEnd), 0);
+            EXPECT_EQ(ReadPlainFile(&got, 1, 1, file), 1);
+            EXPECT_EQ(got, last);
+            EXPECT_EQ(ReadPlainFile(&got, 1, 1, file), 0);
+            EXPECT_EQ(PlainFileAtEnd(file), -1);
+            ClosePlainFile(file);
+        }
+        FileHandle handle = CallFileOpen(path.c_str(), FileModeDirect, 1);
+        EXPECT_EQ(handle != 0, c.opens);
+        if (handle != 0) CallFileClose(handle);
+        fs::remove(path);
+    }
+    EXPECT_EQ(KitLiveAllocations(), blocks);
 }
 
 TEST_F(FileTable, OpensAreIndependentAndBadHandlesTouchNothing) {
