@@ -68,7 +68,7 @@ int32_t ApproximateQuadrantAngle(int64_t a, int64_t b) {
 
 int32_t ApproximateOctantAngle(int64_t a, int64_t b) {
     // Piecewise-linear arctangent of a / b: 38t up to t = 1/2, 26t + 6 above. Large inputs
-    // halve b instead of doubling a, and headings near the diagonal round by that choice.
+    // halve b instead of doubling a, which changes how their results round.
     if (a > 16383) {
         b >>= 1;
     } else {
