@@ -194,7 +194,7 @@ int EndKitSystems(void) {
         HeadlessFaceEnd();
     else
         SdlFaceEnd();
-    CallSetDirectory(startDirectory);
+    if (startDirectory[0] != 0) CallSetDirectory(startDirectory);   // empty: not known whole
     EndArchiveModule();
     KitFreeAllAllocations();
     KitLogEnd();

@@ -219,7 +219,7 @@ int32_t ReadRoutedFile(void *buffer, uint32_t size, uint32_t count, FileHandle h
 int32_t RoutedFileAtEnd(FileHandle handle);
 int32_t RoutedFileIdle(FileHandle handle);
 int32_t SetRoutedDirectory(const char *path);
-int32_t GetRoutedDirectory(char *buffer);
+int32_t GetRoutedDirectory(char *buffer);                   // 0; -1 when it does not fit 256 bytes
 
 // Closes every routed handle and archive still open (kit start and end).
 void ReleaseAllRoutedFiles(void);

@@ -75,14 +75,8 @@ int32_t SetPlainHandleDirectory(const char *path) {
     return 0;
 }
 
-int32_t GetPlainHandleDirectory(char *buffer) {
-    // Callers offer 256 bytes; the system's answer is cut to fit.
-    char full[PlainDirectoryBufferSize];
-    if (GetPlainDirectory(full) == 0) full[0] = 0;
-    std::strncpy(buffer, full, 255);
-    buffer[255] = 0;
-    return 0;
-}
+// Callers offer 256 bytes.
+int32_t GetPlainHandleDirectory(char *buffer) { return GetFittingDirectory(buffer, PathBufferSize); }
 
 }  // namespace
 

@@ -32,7 +32,7 @@ struct FileFunctionTable {
     int32_t (*atEnd)(FileHandle handle);                // -1 once a read found the end, else 0
     int32_t (*idleCheck)(FileHandle handle);            // 1 when nothing is pending
     int32_t (*setDirectory)(const char *path);          // 0
-    int32_t (*getDirectory)(char *buffer);              // 0; buffer of at least 256 bytes
+    int32_t (*getDirectory)(char *buffer);              // 0; -1 (emptied) when 256 bytes cannot hold it
 };
 
 extern FileFunctionTable fileFunctions;     // the one table of the system

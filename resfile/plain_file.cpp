@@ -129,6 +129,17 @@ int32_t SetPlainDirectory(const char *path) {
     return chdir(systemPath) == 0 ? 1 : 0;
 }
 
+int32_t GetFittingDirectory(char *buffer, int size) {
+    char full[PlainDirectoryBufferSize];
+    int32_t length = GetPlainDirectory(full);
+    if (length == 0 || length >= size) {
+        buffer[0] = 0;
+        return -1;
+    }
+    std::memcpy(buffer, full, size_t(length) + 1);
+    return 0;
+}
+
 int32_t GetPlainDirectory(char *buffer) {
     if (getcwd(buffer, PlainDirectoryBufferSize) == nullptr) {
         buffer[0] = 0;

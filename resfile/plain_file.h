@@ -38,6 +38,10 @@ int32_t GetPlainDirectory(char *buffer);                          // length of t
 
 constexpr int PlainDirectoryBufferSize = 260;
 
+// The current directory into a buffer of size bytes: 0; -1 with the buffer emptied when the
+// system cannot give it or it does not fit whole. A cut directory would name another folder.
+int32_t GetFittingDirectory(char *buffer, int size);
+
 // Copies a Shift-JIS path into out (outSize bytes) with its '\' separators as '/'; false
 // when it does not fit. A lone lead byte at the end is dropped.
 bool ConvertPathForSystem(const char *path, char *out, int outSize);

@@ -298,14 +298,8 @@ int32_t SetRoutedDirectory(const char *path) {
     return 0;
 }
 
-int32_t GetRoutedDirectory(char *buffer) {
-    // Callers offer 256 bytes; a longer directory is cut to fit.
-    char full[PlainDirectoryBufferSize];
-    if (GetPlainDirectory(full) == 0) full[0] = 0;
-    std::strncpy(buffer, full, PathBufferSize - 1);
-    buffer[PathBufferSize - 1] = 0;
-    return 0;
-}
+// Callers offer 256 bytes.
+int32_t GetRoutedDirectory(char *buffer) { return GetFittingDirectory(buffer, PathBufferSize); }
 
 //------------------------------------------------------------------------------------------
 // Module life

@@ -193,6 +193,59 @@ TEST_F(FileTable, WindowsPathsAndDirectories) {
     EXPECT_FALSE(ConvertPathForSystem("0123456789abcdef", converted, sizeof converted));
 }
 
+// A folder below base whose absolute path is exactly length bytes long.
+fs::path FolderOfLength(const fs::path &base, size_t length) {
+    fs::path folder = base;
+    while (folder.native().size() < length) {
+        size_t left = length - folder.native().size() - 1;     // less the separator
+        // No component of 1..2 bytes may be left for the end: "." and ".." are not names.
+        size_t part = left > 203 ? 200 : left;
+        folder /= std::string(part, char('a' + folder.native().size() % 26));
+    }
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The directory queries hand out 256 bytes: a longer directory is a failure with an empty
+// buffer, never a cut one, and EndKit then leaves the current directory alone. The folder
+// that a cut would name exists, so going there would succeed.
+TEST_F(FileTable, CurrentDirectoryMustFitTheBuffer) {
+    const fs::path base = fs::canonical(dir.path);
+    ScopedCurrentDir restore(base);
+    const fs::path elsewhere = base / "elsewhere";
+    fs::create_directory(elsewhere);
+    struct Case {
+        size_t length;
+        bool fits;
+    };
+    const Case cases[] = {{100, true}, {255, true}, {256, false}, {259, false}, {260, false}, {400, false}};
+    for (const Case &c : cases) {
+        const fs::path deep = FolderOfLength(base, c.length);
+        ASSERT_EQ(deep.native().size(), c.length);
+        fs::create_directories(deep.native().substr(0, 255));
+        for (const FileFunctionTable *set : {&routedFileFunctions, &plainFileFunctions}) {
+            SCOPED_TRACE(testing::Message() << c.length << " bytes, "
+                                            << (set == &plainFileFunctions ? "plain set" : "routed set"));
+            fs::current_path(deep);
+            InstallFileFunctions(set);
+            char buffer[256];
+            std::memset(buffer, 'q', sizeof buffer);
+            EXPECT_EQ(CallGetDirectory(buffer), c.fits ? 0 : -1);
+            EXPECT_EQ(std::string(buffer, strnlen(buffer, sizeof buffer)), c.fits ? deep.native() : "");
+            InstallFileFunctions(nullptr);
+        }
+        // The kit records the directory at its start and goes back to it at its end.
+        SCOPED_TRACE(testing::Message() << c.length << " bytes, kit start and end");
+        EndKit();
+        fs::current_path(deep);
+        ASSERT_EQ(StartKit(), 0);
+        fs::current_path(elsewhere);
+        EndKit();
+        EXPECT_EQ(fs::current_path(), c.fits ? deep : elsewhere);
+        ASSERT_EQ(StartKit(), 0);
+    }
+}
+
 TEST_F(FileTable, MemoryStreamsReadWholeElementsThenThePartialTail) {
     const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     const StreamFunctions &memory = *FetchMemoryStreamFunctions();
