@@ -106,5 +106,6 @@ extern int32_t archiveExtensionLength;                  // 0: none set, the defa
 //------------------------------------------------------------------------------------------
 FileHandle OpenTextFile(const char *path);                      // 0 when the open fails
 int32_t CloseTextFile(FileHandle handle);                       // 0; -1 bad handle
-int32_t ReadTextLine(char *buffer, int32_t size, FileHandle handle);  // line length, or -1 at the end
+// Line length, or -1 at the end; also -1 where a buffer of 2 meets a double-byte character.
+int32_t ReadTextLine(char *buffer, int32_t size, FileHandle handle);
 int32_t IsLeadByte(const unsigned char *p, int32_t charset);    // 1 for a double-byte lead byte

@@ -17,6 +17,12 @@ constexpr unsigned char LineFeed = 0x0A;
 constexpr int32_t CharsetKorean = 2;    // every byte with bit 7 set leads a pair
 constexpr int32_t CharsetShiftJis = 1;
 
+// Whether the file has a byte after the one last read; moves the position past it.
+bool ByteFollows(FileHandle handle) {
+    unsigned char next;
+    return CallFileRead(&next, 1, 1, handle) == 1;
+}
+
 }  // namespace
 
 int32_t IsLeadByte(const unsigned char *p, int32_t charset) {
@@ -48,14 +54,22 @@ int32_t ReadTextLine(char *buffer, int32_t size, FileHandle handle) {
     while (i < n && bytes[i] != 0) {
         if (IsLeadByte(bytes + i, CharsetShiftJis)) {
             if (i + 2 > n) {
-                // A lone lead byte as the very last byte of the file would be read again
-                // forever: hand it out as part of the line instead.
-                if (i == 0) {
+                // The character's second byte was not read: it waits for the next call.
+                if (i > 0) {
+                    CallFileSeek(handle, start + i, SeekFromStart);
+                    break;
+                }
+                // Leading the chunk, it would be read again forever. As the very last byte of
+                // the file it is handed out as the line.
+                if (n < size - 1 || !ByteFollows(handle)) {
                     i = 1;
                     break;
                 }
-                CallFileSeek(handle, start + i, SeekFromStart);
-                break;
+                // A whole character that a buffer of 2 cannot hold: the reader stops here
+                // rather than split it.
+                CallFileSeek(handle, start, SeekFromStart);
+                buffer[0] = '\0';
+                return -1;
             }
             i += 2;
         } else if (bytes[i] == CarriageReturn && i + 1 < n && bytes[i + 1] == LineFeed) {

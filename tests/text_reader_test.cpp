@@ -78,6 +78,30 @@ TEST_F(TextReaderTest, LongLinesComeBackInPieces) {
     EXPECT_EQ(ReadAll(split), (Lines{{254, std::string(254, 'd')}, {2, "\x88\x9F"}, {-1, ""}, {-1, ""}}));
 }
 
+// Small buffers: a double-byte character is never split into two lines. A lone lead byte is
+// handed out only as the very last byte of the file; a buffer of 2, which cannot hold a
+// whole character, stops the reader at one.
+TEST_F(TextReaderTest, SmallBuffersNeverSplitACharacter) {
+    struct Case {
+        std::string bytes;
+        int32_t size;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"AB", 2, {{1, "A"}, {1, "B"}, {-1, ""}, {-1, ""}}},
+        {"\x82\xA0", 2, {{-1, ""}, {-1, ""}}},
+        {"A\x82\xA0" "B", 2, {{1, "A"}, {-1, ""}, {-1, ""}}},
+        {"\x82", 2, {{1, "\x82"}, {-1, ""}, {-1, ""}}},
+        {"A\x82", 2, {{1, "A"}, {1, "\x82"}, {-1, ""}, {-1, ""}}},
+        {"\x82\xA0\x82", 3, {{2, "\x82\xA0"}, {1, "\x82"}, {-1, ""}, {-1, ""}}},
+        {"A\x82\xA0", 3, {{1, "A"}, {2, "\x82\xA0"}, {-1, ""}, {-1, ""}}},
+        {"\x82\r\n", 3, {{2, "\x82\r"}, {1, "\n"}, {-1, ""}, {-1, ""}}},
+        {"AB\x82", 4, {{2, "AB"}, {1, "\x82"}, {-1, ""}, {-1, ""}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadAll(c.bytes, c.size), c.expected) << testing::PrintToString(c.bytes) << " size " << c.size;
+}
+
 TEST_F(TextReaderTest, EndOfFileLeavesTheBufferAlone) {
     WriteWholeFile(dir.path / "text.txt", "one\r\n");
     FileHandle h = OpenTextFile("text.txt");
