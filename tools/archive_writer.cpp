@@ -4,7 +4,8 @@
 //
 // Each file is stored compressed when that makes it smaller (versions 2 and 3), else as it
 // is; --store keeps every file as it is. Names are stored upper-cased, relative to folder:
-// "archive_writer res.dat res" makes the archive that serves .\res\ from beside it.
+// "archive_writer res.dat res" makes the archive that serves .\res\ from beside it. A folder
+// with two paths that differ only in letter case is refused (exit 1): nothing is written.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,14 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::vector<PackFile> files = CollectFolder(argv[2]);
+    std::string first, second;
+    if (FindNameClash(files, &first, &second)) {
+        std::fprintf(stderr,
+                     "%s and %s differ only in letter case, which an archive does not keep: "
+                     "one of them could never be read; rename one\n",
+                     first.c_str(), second.c_str());
+        return 1;
+    }
     if (store)
         for (PackFile &file : files) file.mode = PackMode::Store;
     std::string archive = PackArchive(files, options);

@@ -266,6 +266,22 @@ std::string PackArchive(const std::vector<PackFile> &files, const PackOptions &o
     return archive;
 }
 
+bool FindNameClash(const std::vector<PackFile> &files, std::string *first, std::string *second) {
+    std::map<std::string, const PackFile *> seen;
+    for (const PackFile &file : files) {
+        std::vector<std::string> parts = SplitPath(file.path);
+        if (parts.empty()) continue;
+        std::string stored;
+        for (const std::string &part : parts) stored += StoredName(part) + '\\';
+        auto [at, added] = seen.emplace(stored, &file);
+        if (added) continue;
+        *first = at->second->path;
+        *second = file.path;
+        return true;
+    }
+    return false;
+}
+
 std::vector<PackFile> CollectFolder(const std::filesystem::path &folder) {
     std::vector<PackFile> files;
     for (const auto &item : std::filesystem::recursive_directory_iterator(folder)) {

@@ -53,3 +53,8 @@ ArchiveKey PackKey(const PackOptions &options);
 
 // Every regular file below folder, with its path relative to it.
 std::vector<PackFile> CollectFolder(const std::filesystem::path &folder);
+
+// Names in an archive keep no letter case, so two files whose paths differ only in the case
+// of ASCII letters (readme.txt, README.TXT) would get one name, and the second could never
+// be read. Finds the first such pair: true, with their paths in first and second.
+bool FindNameClash(const std::vector<PackFile> &files, std::string *first, std::string *second);
