@@ -17,7 +17,7 @@
 // Score file (score_file.cpp)
 //------------------------------------------------------------------------------------------
 void LoadScoreFile(void);       // both words, or nothing from a short or missing file
-void SaveScoreFile(void);       // both words; the old file survives a failed write
+bool SaveScoreFile(void);       // both words; false when not saved, the old file then kept
 
 //------------------------------------------------------------------------------------------
 // Score, side panel and clear bonus (score.cpp)

@@ -7,6 +7,10 @@
  *  archive.
  *
  *******************************************************************************************/
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -32,6 +36,13 @@ int32_t DecodeWord(const unsigned char *in) {
     return static_cast<int32_t>(v);
 }
 
+// Writes the two words and closes the file; true when every step succeeded.
+bool FinishScoreFile(std::FILE *file, const unsigned char *bytes, const struct stat *keepMode) {
+    bool written = std::fwrite(bytes, 4, 2, file) == 2;
+    if (keepMode != nullptr) written = fchmod(fileno(file), keepMode->st_mode & 07777) == 0 && written;
+    return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 void LoadScoreFile(void) {
@@ -46,18 +57,31 @@ void LoadScoreFile(void) {
     std::fclose(scoreFile);
 }
 
-// Written to a temporary file and renamed over the old one, so a failed write (a full
-// disk, a read-only folder) leaves the stored high score as it was.
-void SaveScoreFile(void) {
+// Written to a temporary file and renamed over the old one, so a failed write (a full disk)
+// leaves the stored high score as it was. A run folder where the temporary file cannot be
+// made (read-only) may still hold a writable score.dat: that is then written in place. A
+// score.dat that cannot be written is never replaced: it keeps its content and its mode.
+bool SaveScoreFile(void) {
     scoreFileBuffer = {highScore, gameCleared};
     unsigned char bytes[8];
     EncodeWord(scoreFileBuffer[0], bytes);
     EncodeWord(scoreFileBuffer[1], bytes + 4);
 
-    std::FILE *scoreFile = std::fopen(ScoreFileTempPath, "wb");
-    if (!scoreFile) return;
-    bool written = std::fwrite(bytes, 4, 2, scoreFile) == 2;
-    bool closed = std::fclose(scoreFile) == 0;
-    if (written && closed && std::rename(ScoreFileTempPath, ScoreFilePath) == 0) return;
+    struct stat old;
+    const bool exists = stat(ScoreFilePath, &old) == 0;
+    if (exists) {
+        // Non-blocking, so that a FIFO of that name answers at once.
+        int probe = open(ScoreFilePath, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) return false;
+        close(probe);
+    }
+    std::FILE *temp = std::fopen(ScoreFileTempPath, "wb");
+    if (!temp) {
+        std::FILE *direct = std::fopen(ScoreFilePath, "wb");
+        return direct != nullptr && FinishScoreFile(direct, bytes, nullptr);
+    }
+    if (FinishScoreFile(temp, bytes, exists ? &old : nullptr) && std::rename(ScoreFileTempPath, ScoreFilePath) == 0)
+        return true;
     std::remove(ScoreFileTempPath);
+    return false;
 }

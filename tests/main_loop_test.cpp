@@ -1,8 +1,15 @@
 // Start-up, main loop and exit through the headless kit, and the score file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,13 +167,155 @@ TEST_F(MainLoopTest, MissingScoreFileLeavesZeros) {
     EXPECT_EQ(gameCleared, 0);
 }
 
-TEST_F(MainLoopTest, FailedSaveKeepsTheOldFile) {
-    WriteWholeFile(dir.path / "score.dat", ScoreBytes(5000, 1));
-    // The save goes through a temporary file; one that cannot be created stands for a
-    // failed write (this also holds when the tests run as root, unlike a read-only folder).
-    fs::create_directory(dir.path / "score.dat.tmp");
-    highScore = 1;
-    gameCleared = 0;
-    SaveScoreFile();
-    EXPECT_EQ(ReadWholeFile(dir.path / "score.dat"), ScoreBytes(5000, 1));
+// The save's ways out, each set up as a user would meet it. The old file is 8 bytes of
+// (5000, 1) with mode 0640; the save writes (777, 0).
+enum class Obstacle {
+    None,
+    TempNameIsAFolder,      // the temporary file cannot be made
+    TempWriteFails,         // files take no more than 4 bytes (as on a full disk)
+    ReadOnlyFolder,         // the run folder takes no new file
+    ReadOnlyFile,           // score.dat cannot be written
+    NoWriteBits,            // score.dat has no write bits, which root writes through
+};
+
+struct SaveCase {
+    const char *name;
+    bool oldFile;
+    Obstacle obstacle;
+    bool saved;             // SaveScoreFile's answer, and (777, 0) in score.dat
+};
+
+// Takes write access away from a file or folder for this process: its write bits, and where
+// they stop nothing (as root) the immutable flag. Undone on destruction.
+class ReadOnly {
+public:
+    explicit ReadOnly(fs::path path, bool bitsOnly = false)
+        : path_(std::move(path)), perms_(fs::status(path_).permissions()) {
+        fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        if (!bitsOnly && Writable()) immutable_ = SetImmutable(true);
+    }
+    ~ReadOnly() {
+        if (immutable_) SetImmutable(false);
+        fs::permissions(path_, perms_);
+    }
+    ReadOnly(const ReadOnly &) = delete;
+    ReadOnly &operator=(const ReadOnly &) = delete;
+
+    bool Writable() const {
+        if (!fs::is_directory(path_)) {
+            int fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+            return fd >= 0;
+        }
+        const fs::path probe = path_ / "probe";
+        int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        close(fd);
+        unlink(probe.c_str());
+        return true;
+    }
+
+private:
+    bool SetImmutable(bool on) const {
+        int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+    fs::path path_;
+    fs::perms perms_;
+    bool immutable_ = false;
+};
+
+// Writes past bytes fail for this process (EFBIG, with its signal ignored), whoever runs it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit previous_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
+    const fs::path file = folder / "score.dat", temp = folder / "score.dat.tmp";
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp);
+        fs::remove(file);
+        if (c.oldFile) {
+            WriteWholeFile(file, ScoreBytes(5000, 1));
+            fs::permissions(file, fs::perms(0640));
+        }
+        if (c.obstacle == Obstacle::TempNameIsAFolder) fs::create_directory(temp);
+        std::unique_ptr<ReadOnly> readOnly;
+        if (c.obstacle == Obstacle::ReadOnlyFolder) readOnly = std::make_unique<ReadOnly>(folder);
+        if (c.obstacle == Obstacle::ReadOnlyFile) readOnly = std::make_unique<ReadOnly>(file);
+        bool saved = c.saved;
+        if (c.obstacle == Obstacle::NoWriteBits) {
+            readOnly = std::make_unique<ReadOnly>(file, true);
+            saved = readOnly->Writable();
+        } else if (readOnly != nullptr && readOnly->Writable()) {
+            GTEST_SKIP() << "neither the write bits nor the immutable flag stop this process writing";
+        }
+        const fs::perms mode = c.oldFile ? fs::status(file).permissions() : fs::perms::none;
+
+        highScore = 777;
+        gameCleared = 0;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.obstacle == Obstacle::TempWriteFails) limit = std::make_unique<FileSizeLimit>(4);
+            EXPECT_EQ(SaveScoreFile(), saved);
+        }
+        if (saved) {
+            EXPECT_EQ(ReadWholeFile(file), ScoreBytes(777, 0));
+        } else if (c.oldFile) {
+            EXPECT_EQ(ReadWholeFile(file), ScoreBytes(5000, 1));
+        } else {
+            EXPECT_FALSE(fs::exists(file));
+        }
+        if (c.oldFile) {
+            EXPECT_EQ(fs::status(file).permissions(), mode);
+        }
+        // Nothing is left behind but what the case put there.
+        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), c.obstacle == Obstacle::TempNameIsAFolder);
+        readOnly.reset();
+    }
+}
+
+TEST_F(MainLoopTest, ScoreSaveReplacesSafelyOrWritesInPlace) {
+    RunSaveCases(dir.path, {
+        {"no score file yet", false, Obstacle::None, true},
+        {"safe replace keeps the mode", true, Obstacle::None, true},
+        // Saved only where this process can write it (root can), and its mode kept either way.
+        {"score file without write bits", true, Obstacle::NoWriteBits, false},
+        {"temporary file cannot be made: written in place", true, Obstacle::TempNameIsAFolder, true},
+        {"temporary file cannot be made, no score file", false, Obstacle::TempNameIsAFolder, true},
+        {"failed write keeps the old file", true, Obstacle::TempWriteFails, false},
+    });
+}
+
+TEST_F(MainLoopTest, ScoreSaveUnderReadOnlyFolderOrFile) {
+    RunSaveCases(dir.path, {
+        {"read-only folder, writable score file: written in place", true, Obstacle::ReadOnlyFolder, true},
+        {"read-only folder, no score file", false, Obstacle::ReadOnlyFolder, false},
+        {"read-only score file is kept with its mode", true, Obstacle::ReadOnlyFile, false},
+    });
 }
