@@ -110,7 +110,7 @@ struct Stage {
         scene = ScenePlay;
         secondTimer = tickTimer = static_cast<int32_t>(StartClock);
         FillBulletPool();
-        RunPlayFrame();  // the first frame repaints the whole field: not what is measured
+        RunPlayFrame(StartClock);  // the first frame repaints the whole field: not what is measured
         enemiesAtStart = enemies;
         bulletsAtStart = bullets;
     }
@@ -139,7 +139,7 @@ void MeasureFrames(benchmark::State &state, Step step) {
         now += 34;
         loaded.Restore(now);
         state.ResumeTiming();
-        step();
+        step(now);
     }
     int32_t live = 0;
     for (const BulletRecord &b : bullets) live += b.movement != BulletMoveFree;
@@ -147,18 +147,18 @@ void MeasureFrames(benchmark::State &state, Step step) {
 }
 
 void BM_PlayFrameFullLoad(benchmark::State &state) {
-    MeasureFrames(state, [] { RunPlayFrame(); });
+    MeasureFrames(state, [](uint32_t now) { RunPlayFrame(now); });
 }
 
 void BM_UpdateEnemiesAndBullets(benchmark::State &state) {
-    MeasureFrames(state, [] {
+    MeasureFrames(state, [](uint32_t) {
         UpdateEnemies();
         UpdateBullets();
     });
 }
 
 void BM_DrawEnemiesAndBullets(benchmark::State &state) {
-    MeasureFrames(state, [] {
+    MeasureFrames(state, [](uint32_t) {
         DrawEnemies();
         DrawBullets();
     });

@@ -100,7 +100,7 @@ void BM_PlayFrameWhileDrawing(benchmark::State &state) {
         HeadlessSetPad(pad);
         now += FramePeriodMs;
         HeadlessSetClock(now);
-        RunPlayFrame();
+        RunPlayFrame(now);
         timeLeft = StageTimeSeconds;    // no hurry music changes mid-run
     }
     EndKit();

@@ -28,11 +28,7 @@ bool TimerElapsed(int32_t &reference, uint32_t now, int32_t period) {
 
 }  // namespace
 
-void RunPlayFrame(void) {
-    // The pass's one clock reading: the main loop reads it just before, and nothing between
-    // moves the clock.
-    const uint32_t now = ClockMilliseconds(0);
-
+void RunPlayFrame(uint32_t now) {
     SwitchMusicTrack(stage == StageExtra ? MusicTrackExtraStage : MusicTrackStageBase + stage);
 
     if (TimerElapsed(secondTimer, now, SecondTickMs) && timeLeft > 0) timeLeft--;

@@ -14,4 +14,8 @@
  *******************************************************************************************/
 #pragma once
 
-void RunPlayFrame(void);        // one frame of ScenePlay; reads the clock once, at its start
+#include <cstdint>
+
+// One frame of ScenePlay at now, the clock value the main loop read at the start of the pass;
+// the frame's own timers never read the clock again.
+void RunPlayFrame(uint32_t now);

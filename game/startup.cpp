@@ -131,10 +131,10 @@ bool GameLoopShouldRun(void) {
     return true;
 }
 
-void RunSceneFrame(void) {
+void RunSceneFrame(uint32_t now) {
     switch (scene) {
         case SceneTitle: RunTitleFrame(); break;
-        case ScenePlay: RunPlayFrame(); break;
+        case ScenePlay: RunPlayFrame(now); break;
         case SceneDialogue: RunDialogueFrame(); break;
         case SceneSelect: RunSelectFrame(); break;
         case SceneResult: RunResultFrame(); break;
@@ -153,7 +153,7 @@ int32_t FrameWaitMs(uint32_t start, uint32_t now) {
 
 void GameRunPass(void) {
     uint32_t start = ClockMilliseconds(0);
-    RunSceneFrame();
+    RunSceneFrame(start);
     PresentScreen();
     int32_t wait = FrameWaitMs(start, ClockMilliseconds(0));
     if (wait > 0) WaitMilliseconds(wait);

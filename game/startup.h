@@ -41,5 +41,5 @@ int GameStartUp(void);          // kit set-up, score file, images, font, first s
 bool GameLoopShouldRun(void);   // the loop test: window alive, no quit, no Escape
 void GameRunPass(void);         // one frame: scene, present, pacing wait
 void GameShutDown(void);        // score file, ending text, kit end
-void RunSceneFrame(void);       // the current scene's frame routine
+void RunSceneFrame(uint32_t now);   // the current scene's frame routine; now: the pass's clock
 int32_t FrameWaitMs(uint32_t start, uint32_t now);  // what a pass started at start waits at now

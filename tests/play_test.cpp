@@ -25,7 +25,7 @@ protected:
 
     void FrameAt(uint32_t now) {
         HeadlessSetClock(now);
-        RunPlayFrame();
+        RunPlayFrame(now);
     }
 
     // The player standing on a one-cell line, drawing, holding nothing.
@@ -88,6 +88,28 @@ TEST_F(PlayTest, TheStageClockAddsItsOvershootAndTicksOncePerFrame) {
         EXPECT_EQ(timeLeft, 49);
         FrameAt(base + 5000);
         EXPECT_EQ(timeLeft, 48);
+    }
+}
+
+// The stage clock and the tick go by the value the pass read, whatever the clock says by the
+// time the frame runs.
+TEST_F(PlayTest, TheFrameTimesItselfByThePassClock) {
+    for (uint32_t base : clockBases) {
+        SCOPED_TRACE(base);
+        timeLeft = 180;
+        animationToggle = 0;
+        StartPlayAt(base);
+        HeadlessSetClock(base + 5000);      // the clock has moved on since the pass began
+        RunPlayFrame(base + 199);
+        EXPECT_EQ(timeLeft, 180);
+        EXPECT_EQ(animationToggle, 0);
+        EXPECT_EQ(static_cast<uint32_t>(tickTimer), base);
+        HeadlessSetClock(base);             // or stands behind it
+        RunPlayFrame(base + 1000);
+        EXPECT_EQ(timeLeft, 179);
+        EXPECT_EQ(animationToggle, 1);
+        EXPECT_EQ(static_cast<uint32_t>(secondTimer), base + 1000);
+        EXPECT_EQ(static_cast<uint32_t>(tickTimer), base + 1800);
     }
 }
 
@@ -160,11 +182,11 @@ TEST_F(PlayTest, ItemsExpire5000MsAfterTheirClaim) {
 
 TEST_F(PlayTest, TheRespawnPointFollowsThePlayerOnTheBorderOnly) {
     respawnX = respawnY = 0;
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     EXPECT_EQ(respawnX, 400);
     EXPECT_EQ(respawnY, 599);
     StandDrawing();
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     EXPECT_EQ(respawnY, 599);
 }
 
@@ -178,13 +200,13 @@ TEST_F(PlayTest, TheClearIsFoundOneFrameAfterTheCapture) {
     PlaceBoss(10, 150);
     StartPlayAt(0);
     HeadlessSetPad(PadUp);
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     EXPECT_EQ(capturedCount, 120000 - 19 * 298);
     EXPECT_EQ(perMille, 0);
     EXPECT_EQ(scene, ScenePlay);
     const int32_t before = score;
 
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     EXPECT_EQ(perMille, 957);
     EXPECT_EQ(scene, SceneDialogue);
     EXPECT_EQ(lineIndex, LinePostClear);
@@ -202,14 +224,14 @@ TEST_F(PlayTest, AHitInTheClearingFrameStillCostsTheLastLife) {
     PlaceBoss(10, 150);
     StartPlayAt(0);
     HeadlessSetPad(PadUp);
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     ASSERT_EQ(playerMode, PlayerModeOnBorder);
     // Time is up, so the player on the border can be hit; an enemy stands on its hitbox.
     hurryLevel = HurryLevelTimeUp;
     PlaceEnemy(1, playerX - 3, playerY - 18);
     lives = 0;
     const int32_t before = score;
-    RunPlayFrame();
+    RunPlayFrame(ClockMilliseconds(0));
     EXPECT_EQ(clearBonus, 30000);
     EXPECT_EQ(score, before + 30000) << "the bonus is paid before the hit";
     EXPECT_EQ(lives, -1);

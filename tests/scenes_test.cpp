@@ -52,7 +52,7 @@ protected:
     void Frame(PadWord pad) {
         HeadlessSetPad(pad);
         HeadlessAdvanceClock(FramePeriodMs);  // the keyboard is read once per millisecond
-        RunSceneFrame();
+        RunSceneFrame(ClockMilliseconds(0));
     }
     // A press: one frame held, one frame released.
     void Press(PadWord pad) {

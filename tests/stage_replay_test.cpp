@@ -106,8 +106,9 @@ RunResult PlayScriptedStage(uint32_t clockBase) {
     RunResult result = {};
     for (int32_t f = 0; f < 300 && scene == ScenePlay; f++) {
         HeadlessSetPad(PadOfFrame(f));
-        HeadlessSetClock(clockBase + 34u * static_cast<uint32_t>(f));
-        RunPlayFrame();
+        const uint32_t now = clockBase + 34u * static_cast<uint32_t>(f);
+        HeadlessSetClock(now);
+        RunPlayFrame(now);
         result.framesPlayed++;
     }
     HeadlessSetPad(0);
