@@ -17,7 +17,7 @@
 // Score file (score_file.cpp)
 //------------------------------------------------------------------------------------------
 void LoadScoreFile(void);       // both words, or nothing from a short or missing file
-bool SaveScoreFile(void);       // both words; false when not saved, the old file then kept
+bool SaveScoreFile(void);       // both words; false when score.dat could not be written
 
 //------------------------------------------------------------------------------------------
 // Score, side panel and clear bonus (score.cpp)
