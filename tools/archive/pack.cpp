@@ -125,11 +125,14 @@ std::string CompressBlock(const std::string &data, int escape) {
 
     std::string out(CompressedBlockHeaderSize, '\0');
     out[8] = static_cast<char>(esc);
-    std::vector<int64_t> head(size_t(1) << HashBits, -1);
+    // A small input gets a small table: filling the whole one would cost more than packing.
+    int bits = HashBits;
+    while (bits > 8 && (size_t(1) << (bits - 2)) > n) --bits;
+    std::vector<int64_t> head(size_t(1) << bits, -1);
     std::vector<int64_t> previous(n, -1);
     auto hash = [&](size_t i) {
         uint32_t v = uint32_t(in[i]) | uint32_t(in[i + 1]) << 8 | uint32_t(in[i + 2]) << 16 | uint32_t(in[i + 3]) << 24;
-        return (v * 2654435761u) >> (32 - HashBits);
+        return (v * 2654435761u) >> (32 - bits);
     };
     auto insert = [&](size_t i) {
         if (i + 4 > n) return;
