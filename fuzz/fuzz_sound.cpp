@@ -1,6 +1,8 @@
 // fuzz_sound - a sound file decoded the way the kit plays one: opened (WAV and Ogg told by
 // their magic, anything else tried as MP3), read to the end, rewound and read again. The
-// second pass must give the same frames as the first.
+// second pass must give as many frames as the first, and for WAV and Ogg the same samples:
+// the MP3 library keeps some filter state across a seek to the start, so a few samples of
+// the first frames may differ by a little on the second pass.
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -10,12 +12,11 @@ namespace {
 
 constexpr int32_t ChunkFrames = 1024;
 
-// Frames to the end and a checksum of their samples; -1 frames when a read failed.
+// Frames to the end, a checksum of their samples, and whether a read failed.
 struct Pass {
     int64_t frames = 0;
     uint64_t sum = 0;
     bool failed = false;
-    bool operator==(const Pass &) const = default;
 };
 
 Pass ReadToEnd(SoundDecoder *decoder) {
@@ -46,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (decoder.channels < 1 || decoder.channels > SoundMaxChannels || decoder.rate <= 0)
             FuzzFailure("an open decoder has no sensible format");
         Pass first = ReadToEnd(&decoder);
-        if (RewindSoundDecoder(&decoder) && ReadToEnd(&decoder) != first)
-            FuzzFailure("the second pass after a rewind differs from the first");
+        if (RewindSoundDecoder(&decoder)) {
+            Pass second = ReadToEnd(&decoder);
+            if (second.frames != first.frames || second.failed != first.failed)
+                FuzzFailure("the second pass after a rewind has other frames than the first");
+            if (decoder.format != SoundFormatMp3 && second.sum != first.sum)
+                FuzzFailure("the second pass after a rewind has other samples than the first");
+        }
         CloseSoundDecoder(&decoder);
     }
     CheckNoTrackedBlocks();

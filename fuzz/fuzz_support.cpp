@@ -38,6 +38,7 @@ void StartFuzzKit(void) {
 
 void CheckNoTrackedBlocks(void) {
     PurgeIdleArchives();
+    KitClearCallLog();  // the headless kit logs every load; kept, it would grow without end
     size_t live = KitLiveAllocations();
     if (live != baselineBlocks)
         FuzzFailure("tracked allocator holds " + std::to_string(live) + " blocks, " +

@@ -290,7 +290,7 @@ void ArchiveSeeds(const std::string &text) {
     Seed("fuzz_decompress", "empty", CompressBlock(""));
 
     // The archive dictionary: the header's first bytes as each key scrambles them.
-    std::ofstream dict(corpus / "archive.dict");
+    std::ofstream dict(corpus / "fuzz_archive.dict");
     for (bool fallback : {false, true}) {
         ArchiveKey key = PackKey({.fallbackKey = fallback});
         for (uint16_t version = 0; version <= ArchiveVersionMax; ++version) {
