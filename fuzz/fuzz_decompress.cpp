@@ -1,15 +1,13 @@
 // fuzz_decompress - LZ expansion of one compressed block, as a member's open does it.
 //
-// The input is tried twice: as a compressed block (expanded into an output of exactly the
-// size its header claims, and into one byte less, which must fail without writing past
-// it), and as plain bytes packed by our compressor, which must expand back to themselves.
-#include <cstring>
+// The input is the block: expanded into an output of exactly the size its header claims,
+// then into one byte less, which must fail without writing past it. (Valid blocks expanding
+// to the right bytes is the text target's check: its compressed member must read like the
+// plain file.)
 #include <memory>
-#include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "resfile/archive.h"
-#include "tools/archive/pack.h"
 
 namespace {
 
@@ -32,21 +30,11 @@ void ExpandAsBlock(const uint8_t *data, size_t size) {
     }
 }
 
-void RoundTrip(const uint8_t *data, size_t size) {
-    std::string plain(reinterpret_cast<const char *>(data), size);
-    std::string block = CompressBlock(plain);
-    std::string out(plain.size(), '\0');
-    int64_t got = DecompressArchiveBlock(reinterpret_cast<const uint8_t *>(block.data()), uint32_t(block.size()),
-                                         reinterpret_cast<uint8_t *>(out.data()), uint32_t(out.size()));
-    if (got != int64_t(plain.size()) || out != plain) FuzzFailure("a packed block did not expand to its bytes");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     StartFuzzKit();
     ExpandAsBlock(data, size);
-    RoundTrip(data, size);
     CheckNoTrackedBlocks();
     return 0;
 }
