@@ -1,8 +1,6 @@
 // fuzz_sound - a sound file decoded the way the kit plays one: opened (WAV and Ogg told by
 // their magic, anything else tried as MP3), read to the end, rewound and read again. The
-// second pass must give as many frames as the first, and for WAV and Ogg the same samples:
-// the MP3 library keeps some filter state across a seek to the start, so a few samples of
-// the first frames may differ by a little on the second pass.
+// second pass must give the same frames as the first.
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -49,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Pass first = ReadToEnd(&decoder);
         if (RewindSoundDecoder(&decoder)) {
             Pass second = ReadToEnd(&decoder);
-            if (second.frames != first.frames || second.failed != first.failed)
-                FuzzFailure("the second pass after a rewind has other frames than the first");
-            if (decoder.format != SoundFormatMp3 && second.sum != first.sum)
-                FuzzFailure("the second pass after a rewind has other samples than the first");
+            if (second.frames != first.frames || second.failed != first.failed || second.sum != first.sum)
+                FuzzFailure("the second pass after a rewind differs from the first");
         }
         CloseSoundDecoder(&decoder);
     }

@@ -301,7 +301,13 @@ int32_t ReadSoundFrames(SoundDecoder *decoder, int16_t *pcm, int32_t maxFrames) 
 
 bool RewindSoundDecoder(SoundDecoder *decoder) {
     switch (decoder->format) {
-    case SoundFormatMp3: return mpg123_seek(decoder->mp3, 0, SEEK_SET) >= 0;
+    case SoundFormatMp3:
+        // Reopened rather than sought: a seek to the start keeps some of the library's state
+        // (its filter history, and from a damaged Info tag its idea of the length), so the
+        // second pass of a loop could differ from the first.
+        mpg123_close(decoder->mp3);
+        return StreamSeek(&decoder->stream, 0, SeekFromStart) &&
+               mpg123_open_handle(decoder->mp3, &decoder->stream) == MPG123_OK;
     case SoundFormatOgg: return ov_pcm_seek(decoder->ogg, 0) == 0;
     case SoundFormatWav:
         decoder->wavPosition = 0;

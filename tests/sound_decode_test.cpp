@@ -284,6 +284,39 @@ TEST(SoundDecodeTest, RewindStartsAgainFromTheFirstFrame) {
     }
 }
 
+// A looped sound replays through a rewind, so the second pass must repeat the first exactly,
+// to its last sample. Found by the sound fuzz target: an MP3 whose Info tag is damaged
+// (the fixture) played a second pass of another length, and a plain MP3 differed in a few
+// samples of its first frames, both because a seek to the start kept the library's state.
+TEST(SoundDecodeTest, RewindRepeatsTheWholeFirstPass) {
+    TempDir dir;
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"mp3 with a damaged Info tag",
+         ReadWholeFile(std::filesystem::path(TEST_SOURCE_DIR) / "tests/fixtures/mp3_damaged_info_tag.mp3")},
+        {"mp3 stereo", LameEncode(dir, WavFile(44100, 2, 16, TestTone(44100, 2, 30000)), "-b 64")},
+        {"ogg", ReadWholeFile(FreedesktopSounds().at(0))},
+        {"wav", WavFile(8000, 2, 8, TestTone(8000, 2, 5000))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BytesStream s;
+        s.bytes = c.bytes;
+        SoundDecoder decoder;
+        ASSERT_TRUE(OpenSoundDecoder(&decoder, StreamOver(s)));
+        const std::vector<int16_t> first = ReadFrames(&decoder, 100'000'000);
+        ASSERT_FALSE(first.empty());
+        ASSERT_TRUE(RewindSoundDecoder(&decoder));
+        const std::vector<int16_t> second = ReadFrames(&decoder, 100'000'000);
+        EXPECT_EQ(second.size(), first.size());
+        EXPECT_TRUE(second == first) << "the second pass differs from the first";
+        CloseSoundDecoder(&decoder);
+    }
+}
+
 TEST(SoundDecodeTest, CorruptAndTruncatedFilesFailOrEndWithoutHarm) {
     TempDir dir;
     const auto tone = TestTone(44100, 2, 30000);
