@@ -302,12 +302,13 @@ int32_t ReadSoundFrames(SoundDecoder *decoder, int16_t *pcm, int32_t maxFrames) 
 bool RewindSoundDecoder(SoundDecoder *decoder) {
     switch (decoder->format) {
     case SoundFormatMp3:
-        // Reopened rather than sought: a seek to the start keeps some of the library's state
-        // (its filter history, and from a damaged Info tag its idea of the length), so the
-        // second pass of a loop could differ from the first.
+        // A fresh decoder rather than a seek: a seek to the start, and even a reopen, keep some
+        // of the library's state (its filter history, the length a damaged Info tag gave, how
+        // it recovered from damage), so the second pass of a loop could differ from the first.
         mpg123_close(decoder->mp3);
-        return StreamSeek(&decoder->stream, 0, SeekFromStart) &&
-               mpg123_open_handle(decoder->mp3, &decoder->stream) == MPG123_OK;
+        mpg123_delete(decoder->mp3);
+        decoder->mp3 = nullptr;
+        return StreamSeek(&decoder->stream, 0, SeekFromStart) && OpenMp3(decoder);
     case SoundFormatOgg: return ov_pcm_seek(decoder->ogg, 0) == 0;
     case SoundFormatWav:
         decoder->wavPosition = 0;

@@ -287,7 +287,8 @@ TEST(SoundDecodeTest, RewindStartsAgainFromTheFirstFrame) {
 // A looped sound replays through a rewind, so the second pass must repeat the first exactly,
 // to its last sample. Found by the sound fuzz target: an MP3 whose Info tag is damaged
 // (the fixture) played a second pass of another length, and a plain MP3 differed in a few
-// samples of its first frames, both because a seek to the start kept the library's state.
+// samples of its first frames, both because a seek to the start kept the library's state;
+// an MP3 whose frames are damaged (the other fixture) decoded further on a reopened handle.
 TEST(SoundDecodeTest, RewindRepeatsTheWholeFirstPass) {
     TempDir dir;
     struct Case {
@@ -297,6 +298,8 @@ TEST(SoundDecodeTest, RewindRepeatsTheWholeFirstPass) {
     const Case cases[] = {
         {"mp3 with a damaged Info tag",
          ReadWholeFile(std::filesystem::path(TEST_SOURCE_DIR) / "tests/fixtures/mp3_damaged_info_tag.mp3")},
+        {"mp3 with damaged frames",
+         ReadWholeFile(std::filesystem::path(TEST_SOURCE_DIR) / "tests/fixtures/mp3_damaged_frames.mp3")},
         {"mp3 stereo", LameEncode(dir, WavFile(44100, 2, 16, TestTone(44100, 2, 30000)), "-b 64")},
         {"ogg", ReadWholeFile(FreedesktopSounds().at(0))},
         {"wav", WavFile(8000, 2, 8, TestTone(8000, 2, 5000))},
