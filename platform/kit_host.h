@@ -60,6 +60,7 @@ int OutdentLog(void);
 // Tracked allocator: every block is remembered and whatever is left is freed by EndKit
 //------------------------------------------------------------------------------------------
 void *KitAlloc(size_t size);        // null when out of memory
+void *KitAllocUncleared(size_t size);   // the same, for a block the caller fills whole
 void KitFree(void *block);          // null is ignored
 size_t KitLiveAllocations(void);    // blocks not yet freed
 

@@ -147,9 +147,9 @@ void AbortWithLog(const char *text) {
 //------------------------------------------------------------------------------------------
 // Tracked allocator
 //------------------------------------------------------------------------------------------
-void *KitAlloc(size_t size) {
-    KitLockGuard lock;
-    void *block = std::calloc(1, size != 0 ? size : 1);
+namespace {
+
+void *TrackBlock(void *block) {
     if (block == nullptr) return nullptr;
     try {
         liveBlocks.insert(block);
@@ -158,6 +158,18 @@ void *KitAlloc(size_t size) {
         return nullptr;
     }
     return block;
+}
+
+}  // namespace
+
+void *KitAlloc(size_t size) {
+    KitLockGuard lock;
+    return TrackBlock(std::calloc(1, size != 0 ? size : 1));
+}
+
+void *KitAllocUncleared(size_t size) {
+    KitLockGuard lock;
+    return TrackBlock(std::malloc(size != 0 ? size : 1));
 }
 
 void KitFree(void *block) {

@@ -55,21 +55,22 @@ ArchiveKey FallbackArchiveKey(void) {
 }
 
 void XorWithArchiveKey(uint8_t *buffer, uint32_t length, uint32_t offset, const ArchiveKey &key) {
+    // The key as it lines up with the buffer's first byte, twice over: 24 bytes, three words.
     uint32_t phase = offset % ArchiveKeySize;
+    uint8_t pattern[2 * ArchiveKeySize];
+    for (uint32_t k = 0; k < sizeof pattern; ++k) pattern[k] = key[(phase + k) % ArchiveKeySize];
+    uint64_t words[3];
+    std::memcpy(words, pattern, sizeof words);
     uint32_t i = 0;
-    for (; i < length && phase != 0; ++i, phase = (phase + 1) % ArchiveKeySize) buffer[i] ^= key[phase];
-    // Phase 0 from here: whole 12-byte runs as three words.
-    uint32_t words[3];
-    std::memcpy(words, key.data(), sizeof words);
-    for (; length - i >= ArchiveKeySize; i += ArchiveKeySize) {
-        uint32_t run[3];
+    for (; length - i >= sizeof pattern; i += sizeof pattern) {
+        uint64_t run[3];
         std::memcpy(run, buffer + i, sizeof run);
         run[0] ^= words[0];
         run[1] ^= words[1];
         run[2] ^= words[2];
         std::memcpy(buffer + i, run, sizeof run);
     }
-    for (uint32_t k = 0; i < length; ++i, ++k) buffer[i] ^= key[k];
+    for (uint32_t k = 0; i < length; ++i, ++k) buffer[i] ^= pattern[k];
 }
 
 bool ReadArchiveBytes(void *buffer, uint32_t n, PlainFileRecord *file, const ArchiveKey &key) {

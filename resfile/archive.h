@@ -192,6 +192,7 @@ int32_t SeekArchiveEntry(ArchiveEntryStream *stream, int32_t offset, int32_t ori
 int32_t TellArchiveEntry(ArchiveEntryStream *stream);
 int32_t ArchiveEntryAtEnd(ArchiveEntryStream *stream);
 uint32_t ArchiveEntryDataSize(const ArchiveEntryStream *stream);
+void ReleaseArchiveBuffers(void);   // frees the idle expansion buffers (module start and end)
 
 //------------------------------------------------------------------------------------------
 // Decompression

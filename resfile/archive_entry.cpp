@@ -10,6 +10,7 @@
  *  checked against the header block and the file before it is used.
  *
  *******************************************************************************************/
+#include <array>
 #include <cstring>
 
 #include "platform/kit_host.h"
@@ -93,19 +94,72 @@ bool IsPacked(const ArchiveState *archive, const uint8_t *record) {
            LoadArchiveU32(record + RecordPackedSize) != ArchiveStoredMarker;
 }
 
+//------------------------------------------------------------------------------------------
+// Expansion buffers: a compressed member needs one for its block while it is expanded and
+// one for its contents while it is open. Buffers given back are kept for the next member
+// rather than returned to the C library, which hands large blocks back to the system and
+// takes them again at once; they are never cleared, as the block read or the expansion
+// fills them whole. Idle buffers are few and bounded in size, and a failed expansion frees
+// what it used, so a damaged archive leaves nothing behind.
+//------------------------------------------------------------------------------------------
+constexpr int SpareBufferMax = 4;
+constexpr uint32_t SpareBufferBytesMax = 8u << 20;   // larger buffers are freed at once
+
+struct SpareBuffer {
+    uint8_t *bytes;
+    uint32_t capacity;
+    bool lent;
+};
+std::array<SpareBuffer, SpareBufferMax> spareBuffers{};
+
+uint8_t *BorrowBuffer(uint32_t size) {
+    SpareBuffer *fit = nullptr, *idle = nullptr;
+    for (SpareBuffer &spare : spareBuffers) {
+        if (spare.lent) continue;
+        if (spare.bytes != nullptr && spare.capacity >= size && (fit == nullptr || spare.capacity < fit->capacity))
+            fit = &spare;
+        if (idle == nullptr || spare.capacity < idle->capacity) idle = &spare;
+    }
+    if (fit == nullptr && idle != nullptr && size <= SpareBufferBytesMax) {
+        // The smallest idle buffer makes room for a larger one.
+        KitFree(idle->bytes);
+        idle->bytes = static_cast<uint8_t *>(KitAllocUncleared(size));
+        idle->capacity = idle->bytes != nullptr ? size : 0;
+        if (idle->bytes != nullptr) fit = idle;
+    }
+    if (fit == nullptr) return static_cast<uint8_t *>(KitAllocUncleared(size));
+    fit->lent = true;
+    return fit->bytes;
+}
+
+// Takes a buffer back; keep false frees it, so nothing stays after a failure.
+void GiveBackBuffer(uint8_t *bytes, bool keep) {
+    if (bytes == nullptr) return;
+    for (SpareBuffer &spare : spareBuffers) {
+        if (spare.bytes != bytes) continue;
+        spare.lent = false;
+        if (!keep) {
+            KitFree(spare.bytes);
+            spare = SpareBuffer{};
+        }
+        return;
+    }
+    KitFree(bytes);
+}
+
 // Reads and expands a compressed member; false when its block is damaged.
 bool UnpackEntry(ArchiveEntryStream *stream, uint64_t start, uint32_t dataSize, uint32_t packedSize) {
     ArchiveState *archive = stream->archive;
-    stream->unpacked = static_cast<uint8_t *>(KitAlloc(dataSize));
-    auto *packed = static_cast<uint8_t *>(KitAlloc(packedSize));
+    stream->unpacked = BorrowBuffer(dataSize);
+    uint8_t *packed = BorrowBuffer(packedSize);
     bool ok = stream->unpacked != nullptr && packed != nullptr &&
               SeekPlainFile(archive->file, static_cast<int32_t>(start), SeekFromStart) == 0 &&
               ReadArchiveBytes(packed, packedSize, archive->file, archive->key) &&
               LoadArchiveU32(packed + 4) == packedSize &&
               DecompressArchiveBlock(packed, packedSize, stream->unpacked, dataSize) == int64_t(dataSize);
-    KitFree(packed);
+    GiveBackBuffer(packed, ok);
     if (!ok) {
-        KitFree(stream->unpacked);
+        GiveBackBuffer(stream->unpacked, false);
         stream->unpacked = nullptr;
     }
     return ok;
@@ -240,7 +294,7 @@ int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, cons
 }
 
 int32_t CloseArchiveEntry(ArchiveEntryStream *stream) {
-    KitFree(stream->unpacked);
+    GiveBackBuffer(stream->unpacked, true);
     std::memset(stream, 0, sizeof *stream);
     return 0;
 }
@@ -286,6 +340,14 @@ int32_t SeekArchiveEntry(ArchiveEntryStream *stream, int32_t offset, int32_t ori
 
 uint32_t ArchiveEntryDataSize(const ArchiveEntryStream *stream) {
     return LoadArchiveU32(stream->entry + RecordDataSize);
+}
+
+void ReleaseArchiveBuffers(void) {
+    // A buffer still lent belongs to a member not closed: the kit frees it with the rest.
+    for (SpareBuffer &spare : spareBuffers) {
+        if (!spare.lent) KitFree(spare.bytes);
+        spare = SpareBuffer{};
+    }
 }
 
 int32_t TellArchiveEntry(ArchiveEntryStream *stream) { return stream->position; }

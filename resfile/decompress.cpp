@@ -4,11 +4,12 @@
  *
  *  Depends on: nothing.
  *  Notes: one byte value per block, the escape byte, introduces every match; any other
- *  byte is a literal, and the escape byte twice stands for itself. A match copies from
- *  the output already written, in block copies whose size doubles, so a long run of a
- *  short pattern costs few copies. Every token is checked against the block's end and
- *  every copy against the output's bounds: a damaged block fails, it never reads or
- *  writes outside its buffers.
+ *  byte is a literal, and the escape byte twice stands for itself. The literals between
+ *  two escapes are found with one search and copied as one block. A match copies from the
+ *  output already written, in block copies whose size doubles, so a long run of a short
+ *  pattern costs few copies. Every token is checked against the block's end and every
+ *  copy against the output's bounds: a damaged block fails, it never reads or writes
+ *  outside its buffers.
  *
  *******************************************************************************************/
 #include <cstring>
@@ -53,8 +54,14 @@ int64_t DecompressArchiveBlock(const uint8_t *block, uint32_t blockSize, uint8_t
     uint32_t written = 0;
     while (in < inEnd) {
         if (*in != escape) {
-            if (written == originalSize) return -1;
-            output[written++] = *in++;
+            // Literals run up to the next escape byte: one search and one copy.
+            const void *found = std::memchr(in, escape, size_t(inEnd - in));
+            const uint8_t *runEnd = found != nullptr ? static_cast<const uint8_t *>(found) : inEnd;
+            size_t run = size_t(runEnd - in);
+            if (run > originalSize - written) return -1;
+            std::memcpy(output + written, in, run);
+            written += uint32_t(run);
+            in = runEnd;
             continue;
         }
         if (inEnd - in < 2) return -1;

@@ -313,4 +313,5 @@ void ReleaseAllRoutedFiles(void) {
     for (ArchiveTableEntry *entry : archiveTable)
         if (entry != nullptr) entry->refCount = 0;
     PurgeIdleArchives();
+    ReleaseArchiveBuffers();
 }

@@ -115,10 +115,16 @@ TEST_F(ArchiveCorrupt, EveryMutationFailsCleanly) {
         {"block's original size differs", layout.dataOffset + PackedData, U32(6001), Packed},
     };
     const ArchiveKey key = BuiltInKey();
+    // A failed member leaves nothing allocated beyond what a healthy read keeps.
+    OpenMembers(archive);
+    PurgeIdleArchives();
+    const size_t blocks = KitLiveAllocations();
     for (const Mutation &m : mutations) {
         std::string bytes = archive;
         PatchPlain(bytes, m.offset, m.plain, key);
         std::vector<std::string> got = OpenMembers(bytes);
+        PurgeIdleArchives();
+        EXPECT_LE(KitLiveAllocations(), blocks) << m.what;
         std::vector<std::string> expected = {healthy[0].bytes, healthy[1].bytes, healthy[2].bytes};
         if (m.fails == All || m.fails == Stored) expected[0] = "<none>";
         if (m.fails == All || m.fails == Packed) expected[1] = "<none>";

@@ -31,14 +31,27 @@ TEST_F(ArchiveTest, DescramblingFollowsTheAbsoluteOffset) {
     uint8_t five[5] = {};
     XorWithArchiveKey(five, 5, 10, key);
     EXPECT_EQ(std::vector<uint8_t>(five, five + 5), (std::vector<uint8_t>{key[10], key[11], key[0], key[1], key[2]}));
-    // The word-wise runs after phase 0 agree with the byte rule for every phase and length.
-    for (uint32_t offset : {0u, 1u, 11u, 12u, 13u, 1000003u}) {
-        for (uint32_t length = 0; length <= 40; ++length) {
-            std::vector<uint8_t> buffer(length);
-            for (uint32_t i = 0; i < length; ++i) buffer[i] = uint8_t(i * 37);
-            XorWithArchiveKey(buffer.data(), length, offset, key);
-            for (uint32_t i = 0; i < length; ++i)
-                ASSERT_EQ(buffer[i], uint8_t(uint8_t(i * 37) ^ key[(offset + i) % 12])) << offset << "+" << i;
+    // The word-wise runs agree with the byte rule at every buffer alignment, key phase and
+    // length, and touch nothing outside the range.
+    constexpr uint32_t Guard = 16, LengthMax = 100;
+    std::vector<uint32_t> offsets = {1000003u, 0xFFFFFFF0u, 0xFFFFFFFFu};
+    for (uint32_t phase = 0; phase <= 12; ++phase) offsets.push_back(phase);
+    alignas(16) uint8_t storage[Guard + 8 + LengthMax + Guard];
+    for (uint32_t align = 0; align < 8; ++align) {
+        for (uint32_t offset : offsets) {
+            for (uint32_t length = 0; length <= LengthMax; ++length) {
+                for (uint32_t i = 0; i < sizeof storage; ++i) storage[i] = uint8_t(i * 37 + 5);
+                uint8_t *buffer = storage + Guard + align;
+                XorWithArchiveKey(buffer, length, offset, key);
+                for (uint32_t i = 0; i < sizeof storage; ++i) {
+                    uint8_t original = uint8_t(i * 37 + 5);
+                    size_t at = i - size_t(buffer - storage);
+                    bool inside = i >= size_t(buffer - storage) && at < length;
+                    uint8_t expected = inside ? uint8_t(original ^ key[(offset + at) % 12]) : original;
+                    ASSERT_EQ(storage[i], expected) << "align " << align << " offset " << offset << " length "
+                                                    << length << " byte " << i;
+                }
+            }
         }
     }
 }
@@ -312,6 +325,56 @@ TEST_F(ArchiveTest, StreamsOfOneArchiveReadInAnyInterleaving) {
     EXPECT_EQ(gotB, two);
     CloseArchiveEntry(&a);
     CloseArchiveEntry(&b);
+}
+
+TEST_F(ArchiveTest, CompressedMembersReadRightThroughReusedBuffers) {
+    // Expansion buffers outlive the members that used them: a larger one left by an
+    // earlier member must serve a smaller one, and more members open at once than buffers
+    // kept must each read their own bytes.
+    const std::vector<PackFile> files = {
+        {"big", SampleBytes(60000, 11), PackMode::Compress}, {"small", SampleBytes(3000, 12), PackMode::Compress},
+        {"mid", SampleBytes(20000, 13), PackMode::Compress}, {"tiny", "abcde", PackMode::Compress},
+        {"empty", "", PackMode::Compress},                    {"bigger", SampleBytes(90000, 14), PackMode::Compress},
+        {"again", SampleBytes(20000, 15), PackMode::Compress},
+    };
+    std::string path = Write("many.dat", files);
+    int32_t index = AcquireArchive(path.c_str(), -1);
+    ASSERT_GE(index, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < files.size(); ++k) {
+            const PackFile &file = files[pass == 0 ? k : files.size() - 1 - k];
+            ArchiveEntryStream stream;
+            ASSERT_EQ(OpenArchiveEntry(&stream, &State(index), file.path.c_str()), 0) << file.path;
+            std::string got(file.bytes.size() + 1, '\0');
+            EXPECT_EQ(ReadArchiveEntry(&stream, got.data(), uint32_t(got.size())), int32_t(file.bytes.size()));
+            got.resize(file.bytes.size());
+            EXPECT_EQ(got, file.bytes) << file.path << " pass " << pass;
+            CloseArchiveEntry(&stream);
+        }
+    }
+    std::vector<ArchiveEntryStream> streams(files.size());
+    for (size_t k = 0; k < files.size(); ++k)
+        ASSERT_EQ(OpenArchiveEntry(&streams[k], &State(index), files[k].path.c_str()), 0) << files[k].path;
+    std::vector<std::string> got(files.size());
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t k = 0; k < files.size(); ++k) {
+            char buffer[1000];
+            int32_t n = ReadArchiveEntry(&streams[k], buffer, uint32_t(300 + 100 * k));
+            got[k].append(buffer, size_t(n));
+            more = more || n > 0;
+        }
+    }
+    for (size_t k = 0; k < files.size(); ++k) EXPECT_EQ(got[k], files[k].bytes) << files[k].path;
+    for (size_t k : {3, 0, 6, 1, 2, 5}) CloseArchiveEntry(&streams[k]);
+    ReleaseArchive(index);
+
+    // Buffers kept and one still lent to an open member are all gone when the kit ends,
+    // and closing that member afterwards frees nothing twice.
+    EndKit();
+    EXPECT_EQ(KitLiveAllocations(), 0u);
+    ASSERT_EQ(StartKit(), 0);
+    CloseArchiveEntry(&streams[4]);
 }
 
 }  // namespace
