@@ -6,7 +6,9 @@
  *  Notes: both libraries report errors by longjmp. Each setjmp lives in a small function
  *  whose frame holds no object with a destructor; everything it fills is owned by its
  *  caller, so a jump back leaks nothing and skips no destructor. Every colour type and
- *  depth ends as 8-bit RGBA.
+ *  depth is read as 8-bit RGBA one row at a time, and each row goes straight into the
+ *  picture's own format: no whole-picture RGBA copy, and nothing cleared that is then
+ *  written over.
  *
  *******************************************************************************************/
 #include "platform/image_decode.h"
@@ -22,6 +24,46 @@
 namespace {
 
 constexpr size_t SignatureSize = 8;
+
+//------------------------------------------------------------------------------------------
+// Rows into the decode's format
+//------------------------------------------------------------------------------------------
+uint16_t To565(const uint8_t *rgba) {
+    return static_cast<uint16_t>((rgba[0] >> 3) << 11 | (rgba[1] >> 2) << 5 | (rgba[2] >> 3));
+}
+
+// Sizes the output; a picture's alpha plane only when the file can hold clear pixels.
+void SizeOutput(DecodedImage *out, int width, int height, bool mayBeClear) {
+    size_t pixels = size_t(width) * size_t(height);
+    out->width = width;
+    out->height = height;
+    if (out->into == DecodeInto::Mask) {
+        out->plane.resize(pixels);
+        return;
+    }
+    out->colour.resize(pixels);
+    if (mayBeClear) out->plane.resize(pixels);
+}
+
+// Stores row y from 8-bit RGBA.
+void StoreRow(const uint8_t *rgba, int y, DecodedImage *out) {
+    size_t width = size_t(out->width), at = size_t(y) * width;
+    if (out->into == DecodeInto::Mask) {
+        uint8_t *red = out->plane.data() + at;
+        for (size_t x = 0; x < width; ++x) red[x] = rgba[x * 4];
+        return;
+    }
+    uint16_t *colour = out->colour.data() + at;
+    for (size_t x = 0; x < width; ++x) colour[x] = To565(rgba + x * 4);
+    if (out->plane.empty()) return;
+    uint8_t *alpha = out->plane.data() + at;
+    unsigned clear = 0;
+    for (size_t x = 0; x < width; ++x) {
+        alpha[x] = rgba[x * 4 + 3];
+        clear |= 255u - alpha[x];
+    }
+    if (clear != 0) out->hasAlpha = true;
+}
 
 //------------------------------------------------------------------------------------------
 // PNG
@@ -40,6 +82,7 @@ void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PixelVector<uint8_t> rgba;      // one row, or the whole picture when interlaced
     std::vector<png_bytep> rows;
 };
 
@@ -51,6 +94,8 @@ bool RunPngDecode(PngJob &job, DecodedImage *out) {
     png_set_sig_bytes(png, SignatureSize);
     png_set_user_limits(png, ImageSideMax, ImageSideMax);
     png_read_info(png, info);
+    bool mayBeClear = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                      png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
     // Everything to 8-bit RGBA: palettes and small depths expanded, tRNS to alpha,
     // 16-bit samples stripped, grey widened, and an opaque filler where no alpha exists.
@@ -58,7 +103,7 @@ bool RunPngDecode(PngJob &job, DecodedImage *out) {
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);
@@ -66,12 +111,21 @@ bool RunPngDecode(PngJob &job, DecodedImage *out) {
     if (width == 0 || height == 0 || int64_t(width) * height > ImagePixelMax ||
         png_get_rowbytes(png, info) != size_t(width) * 4)
         png_error(png, "unexpected layout");
-    out->width = static_cast<int>(width);
-    out->height = static_cast<int>(height);
-    out->rgba.assign(size_t(width) * height * 4, 0);
-    job.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = out->rgba.data() + size_t(y) * width * 4;
-    png_read_image(png, job.rows.data());
+    SizeOutput(out, static_cast<int>(width), static_cast<int>(height), mayBeClear);
+    if (passes == 1) {
+        job.rgba.resize(size_t(width) * 4);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, job.rgba.data(), nullptr);
+            StoreRow(job.rgba.data(), static_cast<int>(y), out);
+        }
+    } else {
+        // Every pass adds pixels to every part of the picture: rows are final only at the end.
+        job.rgba.resize(size_t(width) * height * 4);
+        job.rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.rgba.data() + size_t(y) * width * 4;
+        png_read_image(png, job.rows.data());
+        for (png_uint_32 y = 0; y < height; ++y) StoreRow(job.rows[y], static_cast<int>(y), out);
+    }
     png_read_end(png, nullptr);
     return true;
 }
@@ -105,7 +159,8 @@ struct JpegJob {
     const StreamInterface *stream = nullptr;
     bool created = false;
     std::vector<uint8_t> buffer = std::vector<uint8_t>(JpegBufferSize);
-    std::vector<uint8_t> row;
+    PixelVector<uint8_t> row;       // as decoded: RGB or CMYK
+    PixelVector<uint8_t> rgba;      // the same row as 8-bit RGBA
 };
 
 JpegJob *JobOf(j_common_ptr info) { return reinterpret_cast<JpegJob *>(info->client_data); }
@@ -161,15 +216,14 @@ bool RunJpegDecode(JpegJob &job, DecodedImage *out) {
     int height = static_cast<int>(info.output_height);
     int components = info.output_components;
     if (components != (cmyk ? 4 : 3)) return false;
-    out->width = width;
-    out->height = height;
-    out->rgba.assign(size_t(width) * height * 4, 0xFF);
+    SizeOutput(out, width, height, false);
     job.row.resize(size_t(width) * components);
+    job.rgba.resize(size_t(width) * 4);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = job.row.data();
         int y = static_cast<int>(info.output_scanline);
         if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
-        uint8_t *dst = out->rgba.data() + size_t(y) * width * 4;
+        uint8_t *dst = job.rgba.data();
         for (int x = 0; x < width; ++x) {
             const uint8_t *src = job.row.data() + size_t(x) * components;
             if (cmyk) {
@@ -182,7 +236,9 @@ bool RunJpegDecode(JpegJob &job, DecodedImage *out) {
                 dst[x * 4 + 1] = src[1];
                 dst[x * 4 + 2] = src[2];
             }
+            dst[x * 4 + 3] = 0xFF;
         }
+        StoreRow(dst, y, out);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -208,7 +264,9 @@ int DecodeJpeg(const StreamInterface &stream, DecodedImage *out) {
 }  // namespace
 
 int DecodeImageStream(const StreamInterface &stream, DecodedImage *out) {
+    const DecodeInto into = out->into;
     *out = DecodedImage{};
+    out->into = into;
     uint8_t signature[SignatureSize];
     if (stream.functions.read(signature, SignatureSize, 1, stream.handle) != 1) return -1;
     int result = -1;
@@ -219,15 +277,10 @@ int DecodeImageStream(const StreamInterface &stream, DecodedImage *out) {
     }
     if (result != 0) {
         *out = DecodedImage{};
+        out->into = into;
         return -1;
     }
-    out->hasAlpha = false;
-    for (size_t i = 3; i < out->rgba.size(); i += 4) {
-        if (out->rgba[i] != 0xFF) {
-            out->hasAlpha = true;
-            break;
-        }
-    }
+    if (into == DecodeInto::Picture && !out->hasAlpha) out->plane = {};   // every pixel opaque
     return 0;
 }
 

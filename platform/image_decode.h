@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "resfile/file_table.h"
@@ -17,12 +20,42 @@
 constexpr int ImageSideMax = 8192;          // larger pictures are refused before any allocation
 constexpr int64_t ImagePixelMax = 1 << 24;  // and so are pictures of more pixels than this
 
-// A decoded picture: 8-bit RGBA, row-major, top row first.
+// Pixel storage that the decoder fills whole once sized: sizing it leaves it uncleared.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <class U>
+    UnclearedAllocator(const UnclearedAllocator<U> &) noexcept {}
+    template <class U>
+    void construct(U *p) noexcept {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using PixelVector = std::vector<T, UnclearedAllocator<T>>;
+
+// What a decode produces: a picture in the kit's sheet format, or a mask's alpha values.
+enum class DecodeInto {
+    Picture,    // colour as RGB565, plane as the alpha (kept only when some pixel is not opaque)
+    Mask,       // plane as the red of every pixel (the grey of a grey picture); no colour
+};
+
+// A decoded picture, row-major, top row first.
 struct DecodedImage {
+    DecodeInto into = DecodeInto::Picture;  // set by the caller; a decode keeps it
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;              // some pixel is not fully opaque
-    std::vector<uint8_t> rgba;
+    bool hasAlpha = false;                  // a picture: some pixel is not fully opaque
+    PixelVector<uint16_t> colour;
+    PixelVector<uint8_t> plane;
 };
 
 // Decodes whatever the stream holds (PNG or JPEG, told by its first bytes) into out; the

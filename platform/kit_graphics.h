@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/image_decode.h"
 #include "platform/kit_internal.h"
 
 //------------------------------------------------------------------------------------------
@@ -24,8 +25,8 @@ struct ImageSheet {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;          // alpha holds a value per pixel; otherwise every pixel is opaque
-    std::vector<uint16_t> colour;   // RGB565, row-major
-    std::vector<uint8_t> alpha;     // 0..255, row-major; empty unless hasAlpha
+    PixelVector<uint16_t> colour;   // RGB565, row-major
+    PixelVector<uint8_t> alpha;     // 0..255, row-major; empty unless hasAlpha
 };
 
 // One handle: a rectangle of a sheet. A tile may reach past its sheet; the part outside is

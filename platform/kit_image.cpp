@@ -21,31 +21,22 @@ namespace {
 
 uint32_t nextSerial = 0;
 
-uint16_t To565(const uint8_t *rgba) {
-    return static_cast<uint16_t>((rgba[0] >> 3) << 11 | (rgba[1] >> 2) << 5 | (rgba[2] >> 3));
-}
-
-// Builds the sheet of an image and its optional mask; null when their sizes differ.
-std::shared_ptr<ImageSheet> MakeSheet(const DecodedImage &image, const DecodedImage *mask) {
+// Builds the sheet of an image and its optional mask, taking over their pixels; null when
+// their sizes differ.
+std::shared_ptr<ImageSheet> MakeSheet(DecodedImage &image, DecodedImage *mask) {
     if (mask != nullptr && (mask->width != image.width || mask->height != image.height))
         return nullptr;
     auto sheet = std::make_shared<ImageSheet>();
     sheet->width = image.width;
     sheet->height = image.height;
-    size_t pixels = size_t(image.width) * size_t(image.height);
-    sheet->colour.resize(pixels);
-    for (size_t i = 0; i < pixels; ++i) sheet->colour[i] = To565(&image.rgba[i * 4]);
+    sheet->colour = std::move(image.colour);
     // The mask's red (its grey, for a grey mask) is the alpha.
-    const uint8_t *alphaSource = nullptr;
-    size_t offset = 3;
-    if (mask != nullptr) alphaSource = mask->rgba.data(), offset = 0;
-    else if (image.hasAlpha) alphaSource = image.rgba.data();
-    if (alphaSource != nullptr) {
-        sheet->alpha.resize(pixels);
-        for (size_t i = 0; i < pixels; ++i) sheet->alpha[i] = alphaSource[i * 4 + offset];
+    if (mask != nullptr) sheet->alpha = std::move(mask->plane);
+    else if (image.hasAlpha) sheet->alpha = std::move(image.plane);
+    if (!sheet->alpha.empty()) {
         sheet->hasAlpha = std::any_of(sheet->alpha.begin(), sheet->alpha.end(),
                                       [](uint8_t a) { return a != 255; });
-        if (!sheet->hasAlpha) sheet->alpha.clear();
+        if (!sheet->hasAlpha) sheet->alpha = {};
     }
     return sheet;
 }
@@ -53,6 +44,7 @@ std::shared_ptr<ImageSheet> MakeSheet(const DecodedImage &image, const DecodedIm
 std::shared_ptr<ImageSheet> LoadSheet(const char *path) {
     if (path == nullptr) return nullptr;
     DecodedImage image, mask;
+    mask.into = DecodeInto::Mask;
     int32_t result = LoadImageAndMask(path, nullptr, 0, 0, nullptr, 0, MaskSourceCompanion, &image,
                                       &mask, 0);
     if (result < 0) return nullptr;

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,56 @@ TEST_F(ImageLoad, EveryColourTypeAndDepthDecodes) {
         EXPECT_EQ(w, 4) << c.name;
         EXPECT_EQ(h, 2) << c.name;
         EXPECT_EQ(Drawn(image), Expected(c.pixels)) << c.name;
+    }
+}
+
+TEST_F(ImageLoad, DecodedPixelsAreTheFilesPixelsInSheetFormat) {
+    // Random pixels, an odd size, every way the rows can arrive: each pixel's RGB565, its
+    // alpha only when some pixel is not opaque, and a mask's red.
+    struct Case {
+        const char *name;
+        bool withAlpha;
+        bool partlyClear;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {"rgb", false, false, false},
+        {"rgbaOpaque", true, false, false},
+        {"rgbaPartlyClear", true, true, false},
+        {"rgbaPartlyClearInterlaced", true, true, true},
+        {"rgbInterlaced", false, false, true},
+    };
+    constexpr int Width = 67, Height = 45;
+    std::mt19937 random(2024);
+    for (const Case &c : cases) {
+        std::vector<uint32_t> pixels(Width * Height);
+        for (uint32_t &p : pixels) p = c.partlyClear ? uint32_t(random()) : uint32_t(random()) | 0xFF;
+        fs::path file = dir.path / (std::string(c.name) + ".png");
+        ASSERT_TRUE(WriteTestPng(file, Width, Height, pixels, c.withAlpha)) << c.name;
+        if (c.interlaced) {
+            std::string command = std::string(Convert) + " " + file.string() + " -interlace PNG " + file.string();
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            ASSERT_EQ(ReadWholeFile(file)[28], 1) << c.name << ": not interlaced";
+        }
+        DecodedImage picture, mask;
+        mask.into = DecodeInto::Mask;
+        ASSERT_EQ(LoadBaseImage(file.c_str(), nullptr, 0, 0, &picture, 0), 0) << c.name;
+        ASSERT_EQ(LoadBaseImage(file.c_str(), nullptr, 0, 0, &mask, 0), 0) << c.name;
+        EXPECT_EQ(mask.into, DecodeInto::Mask) << c.name;
+        ASSERT_EQ(picture.width, Width) << c.name;
+        ASSERT_EQ(picture.height, Height) << c.name;
+        ASSERT_EQ(picture.colour.size(), pixels.size()) << c.name;
+        EXPECT_EQ(picture.hasAlpha, c.partlyClear) << c.name;
+        ASSERT_EQ(picture.plane.size(), c.partlyClear ? pixels.size() : 0u) << c.name;
+        ASSERT_EQ(mask.plane.size(), pixels.size()) << c.name;
+        EXPECT_TRUE(mask.colour.empty()) << c.name;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            ASSERT_EQ(picture.colour[i], Rgb565(pixels[i])) << c.name << " pixel " << i;
+            if (c.partlyClear) {
+                ASSERT_EQ(picture.plane[i], uint8_t(pixels[i])) << c.name << " pixel " << i;
+            }
+            ASSERT_EQ(mask.plane[i], uint8_t(pixels[i] >> 24)) << c.name << " pixel " << i;
+        }
     }
 }
 
