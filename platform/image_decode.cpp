@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 
@@ -28,9 +29,18 @@ constexpr size_t SignatureSize = 8;
 //------------------------------------------------------------------------------------------
 // Rows into the decode's format
 //------------------------------------------------------------------------------------------
-uint16_t To565(const uint8_t *rgba) {
-    return static_cast<uint16_t>((rgba[0] >> 3) << 11 | (rgba[1] >> 2) << 5 | (rgba[2] >> 3));
+// A pixel's four bytes R, G, B, A as one word in the machine's byte order.
+constexpr int RedShift = std::endian::native == std::endian::little ? 0 : 24;
+constexpr int GreenShift = std::endian::native == std::endian::little ? 8 : 16;
+constexpr int BlueShift = std::endian::native == std::endian::little ? 16 : 8;
+constexpr int AlphaShift = std::endian::native == std::endian::little ? 24 : 0;
+
+uint16_t To565(uint32_t pixel) {
+    uint32_t r = pixel >> RedShift & 0xFF, g = pixel >> GreenShift & 0xFF, b = pixel >> BlueShift & 0xFF;
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
+
+uint32_t AlphaOf(uint32_t pixel) { return pixel >> AlphaShift & 0xFF; }
 
 // Sizes the output; a picture's alpha plane only when the file can hold clear pixels.
 void SizeOutput(DecodedImage *out, int width, int height, bool mayBeClear) {
@@ -53,14 +63,22 @@ void StoreRow(const uint8_t *rgba, int y, DecodedImage *out) {
         for (size_t x = 0; x < width; ++x) red[x] = rgba[x * 4];
         return;
     }
+    // Each pixel is read as a word so the loops run several pixels at a time.
     uint16_t *colour = out->colour.data() + at;
-    for (size_t x = 0; x < width; ++x) colour[x] = To565(rgba + x * 4);
+    for (size_t x = 0; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, rgba + x * 4, 4);
+        colour[x] = To565(pixel);
+    }
     if (out->plane.empty()) return;
     uint8_t *alpha = out->plane.data() + at;
-    unsigned clear = 0;
+    uint32_t clear = 0;
     for (size_t x = 0; x < width; ++x) {
-        alpha[x] = rgba[x * 4 + 3];
-        clear |= 255u - alpha[x];
+        uint32_t pixel;
+        std::memcpy(&pixel, rgba + x * 4, 4);
+        uint32_t a = AlphaOf(pixel);
+        alpha[x] = static_cast<uint8_t>(a);
+        clear |= 255u - a;
     }
     if (clear != 0) out->hasAlpha = true;
 }
