@@ -30,6 +30,13 @@ void BM_StartUpToTitleFrame(benchmark::State &state) {
     SampleSet &set = TheSampleSet();
     if (!set.ok) state.SkipWithError("sample set not written");
     KitUseHeadless(true);
+    // The process's first start-up also meets the font system and the files cold.
+    static double firstTime = -1;
+    if (firstTime < 0) {
+        bool failed = false;
+        firstTime = StartUpOnce(set.archiveGame, failed);
+        if (failed) state.SkipWithError("start-up failed");
+    }
     double plainTime = 0, archiveTime = 0;
     bool failed = false, archiveFirst = false;
     for (auto _ : state) {
@@ -51,6 +58,7 @@ void BM_StartUpToTitleFrame(benchmark::State &state) {
     state.counters["plain_ms"] = plainTime / n * 1e3;        // goal: <= 120
     state.counters["archive_ms"] = archiveTime / n * 1e3;    // goal: <= 120, and no more than plain
     state.counters["archive_speed_vs_plain"] = plainTime / archiveTime;
+    state.counters["first_archive_ms"] = firstTime * 1e3;
 }
 
 BENCHMARK(BM_StartUpToTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
