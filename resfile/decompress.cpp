@@ -12,6 +12,7 @@
  *  outside its buffers.
  *
  *******************************************************************************************/
+#include <cstddef>
 #include <cstring>
 
 #include "resfile/archive.h"
@@ -23,6 +24,7 @@ constexpr uint32_t CodeDistanceFormMask = 0x03;    // 0: one distance byte, 1: t
 constexpr uint32_t CodeExtraLengthBit = 0x04;      // a length byte follows the code byte
 constexpr int CodeLengthShift = 3;                 // bits 3..7: length - 4, low five bits
 constexpr uint32_t ExtraLengthUnit = 32;
+constexpr ptrdiff_t ShortRun = 16;                 // literal runs scanned byte by byte up to here
 
 // Copies length bytes from distance back; the source of each chunk ends where its
 // destination begins, so no chunk overlaps itself and the result equals a byte loop.
@@ -54,9 +56,15 @@ int64_t DecompressArchiveBlock(const uint8_t *block, uint32_t blockSize, uint8_t
     uint32_t written = 0;
     while (in < inEnd) {
         if (*in != escape) {
-            // Literals run up to the next escape byte: one search and one copy.
-            const void *found = std::memchr(in, escape, size_t(inEnd - in));
-            const uint8_t *runEnd = found != nullptr ? static_cast<const uint8_t *>(found) : inEnd;
+            // Literals run up to the next escape byte: a short run is scanned here, a long
+            // one found with one search.
+            const uint8_t *runEnd = in + 1;
+            const uint8_t *scanEnd = inEnd - in > ShortRun ? in + ShortRun : inEnd;
+            while (runEnd < scanEnd && *runEnd != escape) ++runEnd;
+            if (runEnd == scanEnd && runEnd < inEnd) {
+                const void *found = std::memchr(runEnd, escape, size_t(inEnd - runEnd));
+                runEnd = found != nullptr ? static_cast<const uint8_t *>(found) : inEnd;
+            }
             size_t run = size_t(runEnd - in);
             if (run > originalSize - written) return -1;
             std::memcpy(output + written, in, run);
