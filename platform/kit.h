@@ -74,6 +74,19 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
 int DrawImageRotated(int x, int y, double scale, double angle,
                      int image, int transparent, int mirror);  // centred on (x, y), clockwise radians
 
+// DrawImageRotated's sampling, exactly. For a picture of w x h pixels the inverse mapping's
+// steps, in 1/65536 of a picture pixel per screen pixel, are
+//     ux = round(65536 * cos(angle) / scale),  uy = round(65536 * sin(angle) / scale)
+// (doubles evaluated left to right, halves rounded away from zero), vx = -uy, vy = ux.
+// Screen pixel (px, py), with dx = px - x and dy = py - y, takes picture column u and row v:
+//     u = floor((ux * (2 dx + 1) + uy * (2 dy + 1) + w * 65536) / 131072)
+//     v = floor((vx * (2 dx + 1) + vy * (2 dy + 1) + h * 65536) / 131072)
+// (exact integers), column w - 1 - u when mirrored, and is drawn when 0 <= u < w, 0 <= v < h
+// and that pixel lies inside the picture's sheet. A scale below 2^-24 or not finite, or an
+// angle not finite, draws nothing. At scale 1 and quarter turns the steps are 0 and 65536,
+// so the picture is copied pixel for pixel; unturned, its top-left lands on x - w / 2 and
+// y - h / 2, rounded down.
+
 //------------------------------------------------------------------------------------------
 // Images
 //------------------------------------------------------------------------------------------

@@ -110,43 +110,139 @@ inline bool DrawPlainInside(const KitImage &image, int x, int y, int sx, int sy,
     return true;
 }
 
-// Nearest-neighbour inverse mapping over the turned picture's bounding box.
+// The rotated draw's mapping works in 1/2^17 of a source pixel, so the offset of a screen
+// pixel's centre (half a pixel) stays a whole number: see DrawImageRotated in kit.h.
+constexpr int TurnBits = 17;
+constexpr int64_t TurnOne = int64_t(1) << TurnBits;
+constexpr double TurnScaleMin = 1.0 / (1 << 24);  // below it the picture is under a pixel
+constexpr double TurnScaleWhole = 16384;          // above it the box is the whole screen
+
+// Narrows [from, to) to the columns where lo <= f < hi for f(px) = f0 + k * (px - p0).
+// A double estimate of each edge is corrected exactly, so no division runs per row.
+void NarrowToRange(int64_t f0, int64_t k, int64_t p0, int64_t lo, int64_t hi, int64_t &from,
+                   int64_t &to) {
+    if (k == 0) {
+        if (f0 < lo || f0 >= hi) to = from;
+        return;
+    }
+    if (k < 0) {  // lo <= f < hi exactly when -hi <= -f - 1 < -lo
+        f0 = -f0 - 1;
+        k = -k;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    const double inverse = 1.0 / double(k);
+    auto firstAtLeast = [&](int64_t bound, int64_t first, int64_t last) {
+        double estimate = double(bound - f0) * inverse;
+        estimate = std::clamp(estimate, double(first - p0), double(last - p0));
+        int64_t px = p0 + int64_t(estimate);
+        while (px > first && f0 + k * (px - 1 - p0) >= bound) --px;
+        while (px < last && f0 + k * (px - p0) < bound) ++px;
+        return px;
+    };
+    int64_t begin = firstAtLeast(lo, from, to);
+    to = firstAtLeast(hi, begin, to);
+    from = begin;
+}
+
+enum class TurnMode { Copy, Keyed, Blended };
+
+// One row of a rotated draw: col and row are the picture column and row, times 2^17, of the
+// first pixel, every one of them inside the picture and its sheet.
+template <TurnMode Mode>
+void DrawTurnedSpan(uint16_t *dst, int count, const uint16_t *colour, const uint8_t *alpha,
+                    int64_t origin, int64_t stride, int64_t col, int64_t colStep, int64_t row,
+                    int64_t rowStep, bool transparent, uint32_t opacity) {
+    for (int i = 0; i < count; ++i, col += colStep, row += rowStep) {
+        size_t at = size_t(origin + (row >> TurnBits) * stride + (col >> TurnBits));
+        uint16_t pixel = colour[at];
+        if constexpr (Mode == TurnMode::Copy) {
+            dst[i] = pixel;
+        } else if constexpr (Mode == TurnMode::Keyed) {
+            dst[i] = pixel != 0 ? pixel : dst[i];
+        } else {
+            uint32_t a = opacity;
+            if (alpha != nullptr) a = (uint32_t(alpha[at]) * opacity + 127) / 255;
+            else if (transparent && pixel == 0) continue;
+            PutPixel(dst + i, pixel, a);
+        }
+    }
+}
+
+// The rotated draw: every screen row's visible span is found first, then stepped through
+// the inverse mapping; quarter turns at scale 1 copy rows or columns of the picture.
 void DrawImageTurned(const KitImage &image, int x, int y, double scale, double angle,
                      bool transparent, bool mirror) {
-    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+    if (!(scale >= TurnScaleMin) || !std::isfinite(scale) || !std::isfinite(angle)) return;
     uint32_t opacity = BlendOpacity();
     if (opacity == 0) return;
     const ImageSheet &sheet = *image.sheet;
-    double c = std::cos(angle), s = std::sin(angle);
-    double halfW = image.width * scale / 2, halfH = image.height * scale / 2;
-    double extentX = std::fabs(c) * halfW + std::fabs(s) * halfH;
-    double extentY = std::fabs(s) * halfW + std::fabs(c) * halfH;
-    double left = std::max(std::floor(x - extentX) - 1, 0.0);
-    double right = std::min(std::ceil(x + extentX) + 1, double(KitScreenWidth));
-    double top = std::max(std::floor(y - extentY) - 1, 0.0);
-    double bottom = std::min(std::ceil(y + extentY) + 1, double(KitScreenHeight));
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int64_t ux = std::llround(65536 * c / scale), uy = std::llround(65536 * s / scale);
+    const int64_t vx = -uy, vy = ux;
+
+    // A box sure to hold every pixel drawn: the exact turn's, widened for the rounding of
+    // the steps. fmin also turns the NaN of 0 * infinity into the cap.
+    const double halfW = image.width * scale / 2, halfH = image.height * scale / 2;
+    const double extentX = std::fmin(std::fabs(c) * halfW + std::fabs(s) * halfH, 1e9);
+    const double extentY = std::fmin(std::fabs(s) * halfW + std::fabs(c) * halfH, 1e9);
+    const double margin = 2 + (extentX + extentY + 2) * scale / TurnScaleWhole;
+    double left = 0, right = KitScreenWidth, top = 0, bottom = KitScreenHeight;
+    if (scale <= TurnScaleWhole) {
+        left = std::max(std::floor(x - extentX - margin), left);
+        right = std::min(std::ceil(x + extentX + margin), right);
+        top = std::max(std::floor(y - extentY - margin), top);
+        bottom = std::min(std::ceil(y + extentY + margin), bottom);
+    }
     if (left >= right || top >= bottom) return;
-    // A hair added before flooring keeps sines like cos(pi / 2) ~ 6e-17 from tipping
-    // exact pixel boundaries the wrong way.
-    constexpr double Nudge = 1e-7;
+    const int64_t x0 = int64_t(left), x1 = int64_t(right), y0 = int64_t(top), y1 = int64_t(bottom);
+
+    // The picture's columns and rows that lie in its sheet, times 2^17.
+    const int64_t w = image.width, h = image.height;
+    const int64_t colLo = std::max<int64_t>(0, -int64_t(image.x)) * TurnOne;
+    const int64_t colHi = std::min<int64_t>(w, int64_t(sheet.width) - image.x) * TurnOne;
+    const int64_t rowLo = std::max<int64_t>(0, -int64_t(image.y)) * TurnOne;
+    const int64_t rowHi = std::min<int64_t>(h, int64_t(sheet.height) - image.y) * TurnOne;
+    if (colLo >= colHi || rowLo >= rowHi) return;
+
+    // The mapping at the box's top-left pixel and its steps; a mirrored draw takes column
+    // w - 1 - u, which is floor((w * 2^17 - 1 - U) / 2^17).
+    int64_t col = ux * (2 * (x0 - x) + 1) + uy * (2 * (y0 - y) + 1) + w * 65536;
+    int64_t row = vx * (2 * (x0 - x) + 1) + vy * (2 * (y0 - y) + 1) + h * 65536;
+    int64_t colStepX = 2 * ux, colStepY = 2 * uy;
+    const int64_t rowStepX = 2 * vx, rowStepY = 2 * vy;
+    if (mirror) {
+        col = w * TurnOne - 1 - col;
+        colStepX = -colStepX;
+        colStepY = -colStepY;
+    }
+
+    const int64_t stride = sheet.width;
+    const int64_t origin = int64_t(image.y) * stride + image.x;
+    const uint16_t *colour = sheet.colour.data();
     const uint8_t *alpha = sheet.hasAlpha ? sheet.alpha.data() : nullptr;
-    for (int py = int(top); py < int(bottom); ++py) {
-        double dy = py + 0.5 - y;
-        uint16_t *dst = kitBackBuffer + py * KitScreenWidth;
-        for (int px = int(left); px < int(right); ++px) {
-            double dx = px + 0.5 - x;
-            double u = std::floor((c * dx + s * dy) / scale + image.width / 2.0 + Nudge);
-            double v = std::floor((-s * dx + c * dy) / scale + image.height / 2.0 + Nudge);
-            if (u < 0 || u >= image.width || v < 0 || v >= image.height) continue;
-            int column = mirror ? image.width - 1 - int(u) : int(u);
-            int sheetX = image.x + column, sheetY = image.y + int(v);
-            if (sheetX < 0 || sheetX >= sheet.width || sheetY < 0 || sheetY >= sheet.height) continue;
-            size_t at = size_t(sheetY) * size_t(sheet.width) + size_t(sheetX);
-            uint32_t colour = sheet.colour[at];
-            uint32_t a = opacity;
-            if (alpha != nullptr) a = (uint32_t(alpha[at]) * opacity + 127) / 255;
-            else if (transparent && colour == 0) continue;
-            PutPixel(dst + px, colour, a);
+    const bool straight = (ux == 0 || uy == 0) && std::abs(ux) + std::abs(uy) == 65536;
+    const int straightStep = colStepX != 0 ? int(colStepX / (2 * 65536)) : int(rowStepX / (2 * 65536) * stride);
+    auto span = DrawTurnedSpan<TurnMode::Blended>;
+    if (alpha == nullptr && opacity == 255)
+        span = transparent ? DrawTurnedSpan<TurnMode::Keyed> : DrawTurnedSpan<TurnMode::Copy>;
+
+    for (int64_t py = y0; py < y1; ++py, col += colStepY, row += rowStepY) {
+        int64_t from = x0, to = x1;
+        NarrowToRange(col, colStepX, x0, colLo, colHi, from, to);
+        if (from < to) NarrowToRange(row, rowStepX, x0, rowLo, rowHi, from, to);
+        if (from >= to) continue;
+        const int64_t firstCol = col + colStepX * (from - x0), firstRow = row + rowStepX * (from - x0);
+        uint16_t *dst = kitBackBuffer + py * KitScreenWidth + from;
+        const int count = int(to - from);
+        if (straight) {
+            size_t at = size_t(origin + (firstRow >> TurnBits) * stride + (firstCol >> TurnBits));
+            DrawSpan(dst, colour + at, alpha != nullptr ? alpha + at : nullptr, count, straightStep,
+                     transparent, opacity);
+        } else {
+            span(dst, count, colour, alpha, origin, stride, firstCol, colStepX, firstRow, rowStepX,
+                 transparent, opacity);
         }
     }
 }

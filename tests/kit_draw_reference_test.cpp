@@ -1,0 +1,231 @@
+// kit_draw_reference_test.cpp - the kit's fast draws against plain per-pixel versions of the
+// same rules, written here from kit.h: rotated draws on random angles, scales, sizes, clip
+// positions, transparency, alpha and blends must leave the very same back buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Screen = std::vector<uint16_t>;
+
+// src over dst by a / 255, per RGB565 channel, rounded: the blend every draw uses.
+uint16_t MixByHand(uint32_t src, uint32_t dst, uint32_t a) {
+    auto channel = [&](int shift, uint32_t mask) {
+        uint32_t s = (src >> shift) & mask, d = (dst >> shift) & mask;
+        return ((s * a + d * (255 - a) + 127) / 255) << shift;
+    };
+    return static_cast<uint16_t>(channel(11, 31) | channel(5, 63) | channel(0, 31));
+}
+
+// One pixel drawn by the kit's rules: picture alpha times the blend, or the transparent flag.
+void PutByHand(uint16_t &dst, uint16_t colour, bool hasAlpha, uint8_t alpha, bool transparent,
+               uint32_t opacity) {
+    uint32_t a = opacity;
+    if (hasAlpha) a = (alpha * opacity + 127) / 255;
+    else if (transparent && colour == 0) return;
+    if (a == 255) dst = colour;
+    else if (a != 0) dst = MixByHand(colour, dst, a);
+}
+
+// A loaded picture: the sheet's pixels as the kit holds them and the handle's rectangle.
+struct Picture {
+    int handle = -1;
+    int sheetWidth = 0, sheetHeight = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool hasAlpha = false;
+    std::vector<uint16_t> colour;
+    std::vector<uint8_t> alpha;
+};
+
+int64_t FloorDiv(int64_t n, int64_t d) { return n / d - (n % d != 0 && n < 0); }
+
+// DrawImageRotated as kit.h defines it, pixel by pixel over a box sure to hold the picture.
+void TurnByHand(Screen &screen, const Picture &p, int x, int y, double scale, double angle,
+                bool transparent, bool mirror, uint32_t opacity) {
+    if (!(scale >= 1.0 / (1 << 24)) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+    const int64_t ux = std::llround(65536 * std::cos(angle) / scale);
+    const int64_t uy = std::llround(65536 * std::sin(angle) / scale);
+    const int64_t vx = -uy, vy = ux;
+    const double reach = std::min((p.width + p.height) * scale + 4, 4096.0);
+    const int64_t px0 = std::max<int64_t>(0, int64_t(x - reach)), px1 = std::min<int64_t>(KitScreenWidth, int64_t(x + reach));
+    const int64_t py0 = std::max<int64_t>(0, int64_t(y - reach)), py1 = std::min<int64_t>(KitScreenHeight, int64_t(y + reach));
+    for (int64_t py = py0; py < py1; ++py) {
+        for (int64_t px = px0; px < px1; ++px) {
+            const int64_t dx = px - x, dy = py - y;
+            int64_t u = FloorDiv(ux * (2 * dx + 1) + uy * (2 * dy + 1) + p.width * 65536, 131072);
+            const int64_t v = FloorDiv(vx * (2 * dx + 1) + vy * (2 * dy + 1) + p.height * 65536, 131072);
+            if (u < 0 || u >= p.width || v < 0 || v >= p.height) continue;
+            if (mirror) u = p.width - 1 - u;
+            const int64_t sx = p.x + u, sy = p.y + v;
+            if (sx < 0 || sx >= p.sheetWidth || sy < 0 || sy >= p.sheetHeight) continue;
+            const size_t at = size_t(sy * p.sheetWidth + sx);
+            PutByHand(screen[size_t(py * KitScreenWidth + px)], p.colour[at], p.hasAlpha,
+                      p.hasAlpha ? p.alpha[at] : 255, transparent, opacity);
+        }
+    }
+}
+
+Screen BackBuffer() {
+    const uint16_t *pixels = KitBackBuffer();
+    return Screen(pixels, pixels + KitScreenWidth * KitScreenHeight);
+}
+
+// Where two screens first differ, or empty.
+std::string FirstDifference(const Screen &expected, const Screen &actual) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != actual[i]) {
+            std::ostringstream out;
+            out << "pixel (" << i % KitScreenWidth << ", " << i / KitScreenWidth << "): expected "
+                << expected[i] << ", drawn " << actual[i];
+            return out.str();
+        }
+    }
+    return {};
+}
+
+class KitDrawReference : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::mt19937 random{20261214};
+    std::vector<Picture> pictures;
+
+    void SetUp() override {
+        KitUseHeadless(true);
+        ASSERT_EQ(StartKit(), 0);
+    }
+    void TearDown() override { EndKit(); }
+
+    uint32_t Next(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random); }
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
+
+    // Noise with a share of black pixels (and, with alpha, of fully clear and opaque ones).
+    std::vector<uint32_t> Noise(int width, int height, bool withAlpha) {
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (uint32_t &pixel : pixels) {
+            pixel = random() | 0xFF;
+            if (Next(4) == 0) pixel = 0x000000FF;
+            if (withAlpha) pixel = (pixel & ~0xFFu) | (Next(3) == 0 ? Next(2) * 255 : Next(256));
+        }
+        return pixels;
+    }
+
+    // Loads a sheet and cuts tiles of tileWidth x tileHeight across it, row by row; a tile
+    // may reach past the sheet.
+    void AddSheet(int width, int height, bool withAlpha, int across = 1, int down = 1,
+                  int tileWidth = 0, int tileHeight = 0) {
+        if (tileWidth == 0) tileWidth = width, tileHeight = height;
+        std::vector<uint32_t> pixels = Noise(width, height, withAlpha);
+        std::filesystem::path path = dir.path / ("sheet" + std::to_string(pictures.size()) + ".png");
+        ASSERT_TRUE(WriteTestPng(path, width, height, pixels, withAlpha));
+        std::vector<int> handles(size_t(across * down), -1);
+        ASSERT_EQ(LoadImageTiles(path.c_str(), across * down, across, down, tileWidth, tileHeight,
+                                 handles.data()), 0);
+        Picture sheet;
+        sheet.sheetWidth = width, sheet.sheetHeight = height, sheet.hasAlpha = withAlpha;
+        for (uint32_t pixel : pixels) {
+            sheet.colour.push_back(Rgb565(pixel));
+            sheet.alpha.push_back(static_cast<uint8_t>(pixel));
+        }
+        for (int i = 0; i < across * down; ++i) {
+            Picture tile = sheet;
+            tile.handle = handles[size_t(i)];
+            tile.x = (i % across) * tileWidth, tile.y = (i / across) * tileHeight;
+            tile.width = tileWidth, tile.height = tileHeight;
+            pictures.push_back(tile);
+        }
+    }
+
+    // A noisy opaque background, so every blend and every skipped pixel shows.
+    void PaintBackground() {
+        AddSheet(KitScreenWidth, KitScreenHeight, false);
+        Picture background = pictures.back();
+        pictures.pop_back();
+        ASSERT_EQ(DrawImage(0, 0, background.handle, 0), 0);
+    }
+};
+
+TEST_F(KitDrawReference, RotatedDrawsMatchTheSamplingRulePixelForPixel) {
+    PaintBackground();
+    AddSheet(1, 1, false);
+    AddSheet(2, 2, false);
+    AddSheet(3, 5, false);
+    AddSheet(16, 16, false);
+    AddSheet(17, 9, true);
+    AddSheet(32, 32, false);
+    AddSheet(33, 20, true);
+    AddSheet(64, 48, false);
+    AddSheet(20, 12, false, 2, 1, 13, 15);  // the second tile reaches past the sheet's corner
+    AddSheet(20, 12, true, 2, 1, 13, 15);
+
+    // Quarter turns both exact and as the game forms them from degrees in single precision.
+    std::vector<double> quarterTurns;
+    for (int k = -4; k <= 4; ++k) {
+        quarterTurns.push_back(k * std::numbers::pi / 2);
+        quarterTurns.push_back(double(k * 90) * double(3.1415927f) / 180);
+    }
+    for (int trial = 0; trial < 1500; ++trial) {
+        const Picture &p = pictures[Next(uint32_t(pictures.size()))];
+        double angle = Next(3) == 0 ? quarterTurns[Next(uint32_t(quarterTurns.size()))]
+                                    : Uniform(-7, 7);
+        if (Next(10) == 0) angle = Uniform(-1e-6, 1e-6);
+        const double scales[] = {1.0, 1.0, 1.0, 0.5, 2.0, 3.0, Uniform(0.05, 5)};
+        const double scale = scales[Next(std::size(scales))];
+        // Anywhere around the screen, a third of the time straddling an edge.
+        int x = int(Next(KitScreenWidth + 160)) - 80, y = int(Next(KitScreenHeight + 160)) - 80;
+        if (Next(3) == 0) x = Next(2) * KitScreenWidth + int(Next(41)) - 20;
+        if (Next(3) == 0) y = Next(2) * KitScreenHeight + int(Next(41)) - 20;
+        const bool transparent = Next(2) != 0, mirror = Next(2) != 0;
+        const uint32_t opacity = Next(2) != 0 ? 255 : Next(256);
+        SetBlend(opacity == 255 && Next(2) != 0 ? BlendModeNone : BlendModeAlpha, int(opacity));
+
+        Screen expected = BackBuffer();
+        TurnByHand(expected, p, x, y, scale, angle, transparent, mirror, opacity);
+        ASSERT_EQ(DrawImageRotated(x, y, scale, angle, p.handle, transparent, mirror), 0);
+        std::string difference = FirstDifference(expected, BackBuffer());
+        ASSERT_EQ(difference, "") << "trial " << trial << ": picture " << p.width << "x" << p.height
+                                  << " at " << p.x << "," << p.y << (p.hasAlpha ? " with alpha" : "")
+                                  << ", centre " << x << "," << y << ", scale " << scale << ", angle "
+                                  << angle << ", transparent " << transparent << ", mirror " << mirror
+                                  << ", opacity " << opacity;
+    }
+}
+
+TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
+    PaintBackground();
+    AddSheet(7, 5, false);
+    const Picture &p = pictures.back();
+    struct Case { const char *what; double scale, angle; };
+    const Case cases[] = {
+        {"below the smallest scale", 1.0 / (1 << 25), 0.3},
+        {"at the smallest scale", 1.0 / (1 << 24), 0.3},
+        {"zero scale", 0.0, 0.0},
+        {"negative scale", -1.0, 0.0},
+        {"infinite scale", INFINITY, 0.0},
+        {"NaN scale", NAN, 0.0},
+        {"NaN angle", 1.0, NAN},
+        {"infinite angle", 1.0, -INFINITY},
+        {"huge scale: one pixel fills the screen", 1e6, 0.7},
+        {"largest scale", 1e300, 0.0},
+        {"huge angle", 1.0, 1e12},
+    };
+    for (const Case &c : cases) {
+        Screen expected = BackBuffer();
+        TurnByHand(expected, p, 500, 400, c.scale, c.angle, false, false, 255);
+        ASSERT_EQ(DrawImageRotated(500, 400, c.scale, c.angle, p.handle, 0, 0), 0);
+        EXPECT_EQ(FirstDifference(expected, BackBuffer()), "") << c.what;
+    }
+}
+
+}  // namespace
