@@ -24,12 +24,37 @@ int kitBlendParam = 255;
 
 namespace {
 
+// Eight pixels at once; the compiler maps these onto the machine's vector registers.
+using Pixels8 = uint16_t __attribute__((vector_size(16)));
+
+inline Pixels8 Load8(const uint16_t *from) {
+    Pixels8 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void Store8(uint16_t *to, Pixels8 v) { std::memcpy(to, &v, sizeof v); }
+
+// Copies count pixels but black ones.
+void CopyKeyed(uint16_t *dst, const uint16_t *src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Pixels8 s = Load8(src + i), d = Load8(dst + i);
+        Pixels8 black = reinterpret_cast<Pixels8>(s == 0);
+        Store8(dst + i, (s & ~black) | (d & black));
+    }
+    for (; i < count; ++i) {
+        if (src[i] != 0) dst[i] = src[i];
+    }
+}
+
 // One row of an image draw: count pixels from src (stepping +1, or -1 when mirrored).
 void DrawSpan(uint16_t *dst, const uint16_t *src, const uint8_t *alpha, int count, int step,
               bool transparent, uint32_t opacity) {
     if (alpha == nullptr && opacity == 255) {
-        if (!transparent && step == 1) {
-            std::memcpy(dst, src, size_t(count) * sizeof *dst);
+        if (step == 1) {
+            if (transparent) CopyKeyed(dst, src, count);
+            else std::memcpy(dst, src, size_t(count) * sizeof *dst);
             return;
         }
         for (int i = 0; i < count; ++i, src += step) {
@@ -117,34 +142,74 @@ constexpr int64_t TurnOne = int64_t(1) << TurnBits;
 constexpr double TurnScaleMin = 1.0 / (1 << 24);  // below it the picture is under a pixel
 constexpr double TurnScaleWhole = 16384;          // above it the box is the whole screen
 
-// Narrows [from, to) to the columns where lo <= f < hi for f(px) = f0 + k * (px - p0).
-// A double estimate of each edge is corrected exactly, so no division runs per row.
-void NarrowToRange(int64_t f0, int64_t k, int64_t p0, int64_t lo, int64_t hi, int64_t &from,
-                   int64_t &to) {
-    if (k == 0) {
-        if (f0 < lo || f0 >= hi) to = from;
-        return;
-    }
-    if (k < 0) {  // lo <= f < hi exactly when -hi <= -f - 1 < -lo
-        f0 = -f0 - 1;
-        k = -k;
-        std::swap(lo, hi);
-        lo = -lo;
-        hi = -hi;
-    }
-    const double inverse = 1.0 / double(k);
-    auto firstAtLeast = [&](int64_t bound, int64_t first, int64_t last) {
-        double estimate = double(bound - f0) * inverse;
-        estimate = std::clamp(estimate, double(first - p0), double(last - p0));
-        int64_t px = p0 + int64_t(estimate);
-        while (px > first && f0 + k * (px - 1 - p0) >= bound) --px;
-        while (px < last && f0 + k * (px - p0) < bound) ++px;
-        return px;
-    };
-    int64_t begin = firstAtLeast(lo, from, to);
-    to = firstAtLeast(hi, begin, to);
-    from = begin;
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    int64_t q = n / d;
+    return q - (n % d < 0);
 }
+
+// One edge of a row's visible span: the first column p0 + q whose f(px) = f0 + k (px - p0),
+// k > 0, reaches a bound, q = ceil((bound - f0) / k) kept as bound - f0 = q k - r with
+// 0 <= r < k. From row to row f0 grows by a fixed step and q follows without a division.
+struct SpanEdge {
+    int64_t q = 0, r = 0, k = 1, rowQ = 0, rowR = 0;
+
+    void Start(int64_t n, int64_t step, int64_t rowStep) {
+        k = step;
+        q = -FloorDiv(-n, k);
+        r = q * k - n;
+        rowQ = FloorDiv(rowStep, k);
+        rowR = rowStep - rowQ * k;
+    }
+    void NextRow() {  // n falls by rowStep = rowQ k + rowR
+        q -= rowQ;
+        r += rowR;
+        if (r >= k) {
+            r -= k;
+            --q;
+        }
+    }
+};
+
+// The columns of each row where lo <= f < hi for a mapping f that moves by kx a column and
+// by ky a row, starting with f0 at column p0 of the first row.
+struct SpanLimit {
+    bool constant = false;  // kx == 0: the whole row or none of it
+    int64_t f = 0, ky = 0, lo = 0, hi = 0;
+    SpanEdge first, end;
+
+    void Start(int64_t f0, int64_t kx, int64_t rowStep, int64_t low, int64_t high) {
+        if (kx < 0) {  // lo <= f < hi exactly when -hi <= -f - 1 < -lo
+            f0 = -f0 - 1;
+            kx = -kx;
+            rowStep = -rowStep;
+            std::swap(low, high);
+            low = -low;
+            high = -high;
+        }
+        constant = kx == 0;
+        f = f0, ky = rowStep, lo = low, hi = high;
+        if (!constant) {
+            first.Start(low - f0, kx, rowStep);
+            end.Start(high - f0, kx, rowStep);
+        }
+    }
+    void Narrow(int64_t p0, int64_t &from, int64_t &to) const {
+        if (constant) {
+            if (f < lo || f >= hi) to = from;
+            return;
+        }
+        from = std::max(from, p0 + first.q);
+        to = std::min(to, p0 + end.q);
+    }
+    void NextRow() {
+        if (constant) {
+            f += ky;
+            return;
+        }
+        first.NextRow();
+        end.NextRow();
+    }
+};
 
 enum class TurnMode { Copy, Keyed, Blended };
 
@@ -228,22 +293,31 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
     if (alpha == nullptr && opacity == 255)
         span = transparent ? DrawTurnedSpan<TurnMode::Keyed> : DrawTurnedSpan<TurnMode::Copy>;
 
-    for (int64_t py = y0; py < y1; ++py, col += colStepY, row += rowStepY) {
+    SpanLimit colLimit, rowLimit;
+    colLimit.Start(col, colStepX, colStepY, colLo, colHi);
+    rowLimit.Start(row, rowStepX, rowStepY, rowLo, rowHi);
+    for (int64_t py = y0; py < y1; ++py) {
         int64_t from = x0, to = x1;
-        NarrowToRange(col, colStepX, x0, colLo, colHi, from, to);
-        if (from < to) NarrowToRange(row, rowStepX, x0, rowLo, rowHi, from, to);
-        if (from >= to) continue;
-        const int64_t firstCol = col + colStepX * (from - x0), firstRow = row + rowStepX * (from - x0);
-        uint16_t *dst = kitBackBuffer + py * KitScreenWidth + from;
-        const int count = int(to - from);
-        if (straight) {
-            size_t at = size_t(origin + (firstRow >> TurnBits) * stride + (firstCol >> TurnBits));
-            DrawSpan(dst, colour + at, alpha != nullptr ? alpha + at : nullptr, count, straightStep,
-                     transparent, opacity);
-        } else {
-            span(dst, count, colour, alpha, origin, stride, firstCol, colStepX, firstRow, rowStepX,
-                 transparent, opacity);
+        colLimit.Narrow(x0, from, to);
+        rowLimit.Narrow(x0, from, to);
+        if (from < to) {
+            const int64_t firstCol = col + colStepX * (from - x0);
+            const int64_t firstRow = row + rowStepX * (from - x0);
+            uint16_t *dst = kitBackBuffer + py * KitScreenWidth + from;
+            const int count = int(to - from);
+            if (straight) {
+                size_t at = size_t(origin + (firstRow >> TurnBits) * stride + (firstCol >> TurnBits));
+                DrawSpan(dst, colour + at, alpha != nullptr ? alpha + at : nullptr, count,
+                         straightStep, transparent, opacity);
+            } else {
+                span(dst, count, colour, alpha, origin, stride, firstCol, colStepX, firstRow,
+                     rowStepX, transparent, opacity);
+            }
         }
+        col += colStepY;
+        row += rowStepY;
+        colLimit.NextRow();
+        rowLimit.NextRow();
     }
 }
 

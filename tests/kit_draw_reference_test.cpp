@@ -226,6 +226,23 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
         ASSERT_EQ(DrawImageRotated(500, 400, c.scale, c.angle, p.handle, 0, 0), 0);
         EXPECT_EQ(FirstDifference(expected, BackBuffer()), "") << c.what;
     }
+
+    // Steps of whole multiples of 2^14 (ux = 16384 p, uy = 16384 q) land the mapping exactly
+    // on picture pixel edges again and again, where a span edge found one pixel off shows.
+    AddSheet(24, 14, false);
+    const Picture &q = pictures.back();
+    const int ratios[][2] = {{2, 1}, {1, 2}, {3, 1}, {3, 2}, {-2, 1}, {1, -3}, {-4, -3}, {5, 2}};
+    for (const auto &[along, across] : ratios) {
+        const double angle = std::atan2(double(across), double(along));
+        const double scale = 4 / std::hypot(double(along), double(across));
+        for (int mirror = 0; mirror < 2; ++mirror) {
+            Screen expected = BackBuffer();
+            TurnByHand(expected, q, 300, 300, scale, angle, true, mirror != 0, 255);
+            ASSERT_EQ(DrawImageRotated(300, 300, scale, angle, q.handle, 1, mirror), 0);
+            EXPECT_EQ(FirstDifference(expected, BackBuffer()), "")
+                << along << ":" << across << " mirror " << mirror;
+        }
+    }
 }
 
 }  // namespace
