@@ -252,7 +252,7 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
     const double halfW = image.width * scale / 2, halfH = image.height * scale / 2;
     const double extentX = std::fmin(std::fabs(c) * halfW + std::fabs(s) * halfH, 1e9);
     const double extentY = std::fmin(std::fabs(s) * halfW + std::fabs(c) * halfH, 1e9);
-    const double margin = 2 + (extentX + extentY + 2) * scale / TurnScaleWhole;
+    const double margin = 1 + (extentX + extentY + 2) * scale / TurnScaleWhole;
     double left = 0, right = KitScreenWidth, top = 0, bottom = KitScreenHeight;
     if (scale <= TurnScaleWhole) {
         left = std::max(std::floor(x - extentX - margin), left);
@@ -287,12 +287,36 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
     const int64_t origin = int64_t(image.y) * stride + image.x;
     const uint16_t *colour = sheet.colour.data();
     const uint8_t *alpha = sheet.hasAlpha ? sheet.alpha.data() : nullptr;
-    const bool straight = (ux == 0 || uy == 0) && std::abs(ux) + std::abs(uy) == 65536;
-    const int straightStep = colStepX != 0 ? int(colStepX / (2 * 65536)) : int(rowStepX / (2 * 65536) * stride);
+    if ((ux == 0 || uy == 0) && std::abs(ux) + std::abs(uy) == 65536) {
+        // A quarter turn at scale 1: one mapping runs along the screen's rows, the other down
+        // its columns, so the pixels drawn form a rectangle of whole rows or columns of the
+        // picture, each a span of pixels a fixed step apart.
+        const bool rowsAlong = colStepX != 0;
+        SpanLimit along, down;
+        along.Start(rowsAlong ? col : row, rowsAlong ? colStepX : rowStepX, 0,
+                    rowsAlong ? colLo : rowLo, rowsAlong ? colHi : rowHi);
+        down.Start(rowsAlong ? row : col, rowsAlong ? rowStepY : colStepY, 0,
+                   rowsAlong ? rowLo : colLo, rowsAlong ? rowHi : colHi);
+        int64_t from = x0, to = x1, first = y0, last = y1;
+        along.Narrow(x0, from, to);
+        down.Narrow(y0, first, last);
+        if (from >= to || first >= last) return;
+        const int64_t c = col + colStepX * (from - x0) + colStepY * (first - y0);
+        const int64_t r = row + rowStepX * (from - x0) + rowStepY * (first - y0);
+        int64_t at = origin + (r >> TurnBits) * stride + (c >> TurnBits);
+        const int stepX = int(colStepX / (2 * 65536) + rowStepX / (2 * 65536) * stride);
+        const int64_t stepY = colStepY / (2 * 65536) + rowStepY / (2 * 65536) * stride;
+        for (int64_t py = first; py < last; ++py, at += stepY) {
+            DrawSpan(kitBackBuffer + py * KitScreenWidth + from, colour + at,
+                     alpha != nullptr ? alpha + at : nullptr, int(to - from), stepX, transparent,
+                     opacity);
+        }
+        return;
+    }
+
     auto span = DrawTurnedSpan<TurnMode::Blended>;
     if (alpha == nullptr && opacity == 255)
         span = transparent ? DrawTurnedSpan<TurnMode::Keyed> : DrawTurnedSpan<TurnMode::Copy>;
-
     SpanLimit colLimit, rowLimit;
     colLimit.Start(col, colStepX, colStepY, colLo, colHi);
     rowLimit.Start(row, rowStepX, rowStepY, rowLo, rowHi);
@@ -301,18 +325,9 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
         colLimit.Narrow(x0, from, to);
         rowLimit.Narrow(x0, from, to);
         if (from < to) {
-            const int64_t firstCol = col + colStepX * (from - x0);
-            const int64_t firstRow = row + rowStepX * (from - x0);
-            uint16_t *dst = kitBackBuffer + py * KitScreenWidth + from;
-            const int count = int(to - from);
-            if (straight) {
-                size_t at = size_t(origin + (firstRow >> TurnBits) * stride + (firstCol >> TurnBits));
-                DrawSpan(dst, colour + at, alpha != nullptr ? alpha + at : nullptr, count,
-                         straightStep, transparent, opacity);
-            } else {
-                span(dst, count, colour, alpha, origin, stride, firstCol, colStepX, firstRow,
-                     rowStepX, transparent, opacity);
-            }
+            span(kitBackBuffer + py * KitScreenWidth + from, int(to - from), colour, alpha, origin,
+                 stride, col + colStepX * (from - x0), colStepX, row + rowStepX * (from - x0),
+                 rowStepX, transparent, opacity);
         }
         col += colStepY;
         row += rowStepY;
