@@ -48,6 +48,43 @@ void CopyKeyed(uint16_t *dst, const uint16_t *src, int count) {
     }
 }
 
+// x / 255, rounded down, for x below 65535.
+inline Pixels8 Div255(Pixels8 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// src over dst by a / 255 per channel, rounded exactly as Mix565: the sums stay below 2^14.
+inline Pixels8 Mix8(Pixels8 s, Pixels8 d, uint16_t a) {
+    const uint16_t ia = static_cast<uint16_t>(255 - a);
+    Pixels8 r = Div255((s >> 11) * a + (d >> 11) * ia + 127);
+    Pixels8 g = Div255(((s >> 5) & 63) * a + ((d >> 5) & 63) * ia + 127);
+    Pixels8 b = Div255((s & 31) * a + (d & 31) * ia + 127);
+    return r << 11 | g << 5 | b;
+}
+
+// count pixels of src over dst at opacity a (1..254); black ones left out when keyed.
+void BlendRow(uint16_t *dst, const uint16_t *src, int count, bool keyed, uint32_t a) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Pixels8 s = Load8(src + i), d = Load8(dst + i);
+        Pixels8 mixed = Mix8(s, d, uint16_t(a));
+        if (keyed) {
+            Pixels8 black = reinterpret_cast<Pixels8>(s == 0);
+            mixed = (mixed & ~black) | (d & black);
+        }
+        Store8(dst + i, mixed);
+    }
+    for (; i < count; ++i) {
+        if (!keyed || src[i] != 0) dst[i] = Mix565(src[i], dst[i], a);
+    }
+}
+
+// One colour over count pixels at opacity a (1..254).
+void BlendFill(uint16_t *dst, uint16_t colour, int count, uint32_t a) {
+    Pixels8 s = Pixels8{} + colour;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, Mix8(s, Load8(dst + i), uint16_t(a)));
+    for (; i < count; ++i) dst[i] = Mix565(colour, dst[i], a);
+}
+
 // One row of an image draw: count pixels from src (stepping +1, or -1 when mirrored).
 void DrawSpan(uint16_t *dst, const uint16_t *src, const uint8_t *alpha, int count, int step,
               bool transparent, uint32_t opacity) {
@@ -60,6 +97,10 @@ void DrawSpan(uint16_t *dst, const uint16_t *src, const uint8_t *alpha, int coun
         for (int i = 0; i < count; ++i, src += step) {
             if (!transparent || *src != 0) dst[i] = *src;
         }
+        return;
+    }
+    if (alpha == nullptr && step == 1) {
+        BlendRow(dst, src, count, transparent, opacity);
         return;
     }
     for (int i = 0; i < count; ++i, src += step) {
@@ -342,13 +383,11 @@ void FillBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint16_t colour) {
     y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, KitScreenHeight);
     if (x0 >= x1 || y0 >= y1) return;
     uint32_t opacity = BlendOpacity();
+    if (opacity == 0) return;
     for (int64_t row = y0; row < y1; ++row) {
         uint16_t *dst = kitBackBuffer + row * KitScreenWidth;
-        if (opacity == 255) {
-            std::fill(dst + x0, dst + x1, colour);
-        } else {
-            for (int64_t i = x0; i < x1; ++i) PutPixel(dst + i, colour, opacity);
-        }
+        if (opacity == 255) std::fill(dst + x0, dst + x1, colour);
+        else BlendFill(dst + x0, colour, int(x1 - x0), opacity);
     }
 }
 

@@ -84,6 +84,7 @@ Screen BackBuffer() {
 
 // Where two screens first differ, or empty.
 std::string FirstDifference(const Screen &expected, const Screen &actual) {
+    if (expected == actual) return {};
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] != actual[i]) {
             std::ostringstream out;
@@ -199,6 +200,61 @@ TEST_F(KitDrawReference, RotatedDrawsMatchTheSamplingRulePixelForPixel) {
                                   << ", centre " << x << "," << y << ", scale " << scale << ", angle "
                                   << angle << ", transparent " << transparent << ", mirror " << mirror
                                   << ", opacity " << opacity;
+    }
+}
+
+// Pictures whose columns, or rows, hold each channel value 0..63 once in red, green and blue,
+// so one 64 x 64 draw over the other meets every pair of channel values. The columns are
+// shuffled to put black (value 0) in column 60, among the last pixels of a cut row.
+uint32_t ChannelsOf(int n) {
+    return uint32_t(n & 31) << 27 | uint32_t(n) << 18 | uint32_t(n & 31) << 11 | 0xFF;
+}
+int ShuffledColumn(int i) { return (37 * (i + 4)) % 64; }
+
+TEST_F(KitDrawReference, ConstantBlendsMatchTheMixForEveryChannelPairAndOpacity) {
+    std::vector<uint32_t> across, down;
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 64; ++i) across.push_back(ChannelsOf(ShuffledColumn(i))), down.push_back(ChannelsOf(j));
+    std::filesystem::path acrossPath = dir.path / "across.png", downPath = dir.path / "down.png";
+    ASSERT_TRUE(WriteTestPng(acrossPath, 64, 64, across));
+    ASSERT_TRUE(WriteTestPng(downPath, 64, 64, down));
+    const int source = LoadImageFile(acrossPath.c_str()), under = LoadImageFile(downPath.c_str());
+    ASSERT_GT(source, 0);
+    ASSERT_GT(under, 0);
+
+    // Places that start the rows on every alignment and cut them at the right edge.
+    struct Place { int x, y; };
+    const Place places[] = {{0, 0}, {101, 7}, {KitScreenWidth - 61, 300}, {-3, KitScreenHeight - 40}};
+    const uint16_t fills[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410, 0x7BEF};
+    for (int opacity = 0; opacity <= 255; ++opacity) {
+        const Place &at = places[size_t(opacity) % std::size(places)];
+        const bool keyed = opacity % 2 != 0;
+        SetBlend(BlendModeNone, 0);
+        ASSERT_EQ(DrawImage(at.x, at.y, under, 0), 0);
+        Screen expected = BackBuffer();
+        for (int j = 0; j < 64; ++j) {
+            for (int i = 0; i < 64; ++i) {
+                const int x = at.x + i, y = at.y + j;
+                if (x < 0 || x >= KitScreenWidth || y < 0 || y >= KitScreenHeight) continue;
+                PutByHand(expected[size_t(y * KitScreenWidth + x)], Rgb565(across[size_t(j * 64 + i)]),
+                          false, 255, keyed, uint32_t(opacity));
+            }
+        }
+        SetBlend(BlendModeAlpha, opacity);
+        ASSERT_EQ(DrawImage(at.x, at.y, source, keyed), 0);
+        ASSERT_EQ(FirstDifference(expected, BackBuffer()), "") << "picture at opacity " << opacity;
+
+        // A filled box of one colour over the same 64 x 64 of every channel value.
+        const uint16_t fill = fills[size_t(opacity) % std::size(fills)];
+        SetBlend(BlendModeNone, 0);
+        DrawImage(at.x, at.y, under, 0);
+        expected = BackBuffer();
+        for (int y = std::max(at.y, 0); y < std::min(at.y + 64, KitScreenHeight); ++y)
+            for (int x = std::max(at.x, 0); x < std::min(at.x + 63, KitScreenWidth); ++x)
+                PutByHand(expected[size_t(y * KitScreenWidth + x)], fill, false, 255, false, uint32_t(opacity));
+        SetBlend(BlendModeAlpha, opacity);
+        ASSERT_EQ(DrawRectangle(at.x, at.y, at.x + 63, at.y + 64, fill, 1), 0);
+        ASSERT_EQ(FirstDifference(expected, BackBuffer()), "") << "box " << fill << " at opacity " << opacity;
     }
 }
 
