@@ -151,24 +151,28 @@ void DrawImageRect(const KitImage &image, int x, int y, int sx, int sy, int w, i
     }
 }
 
+// True when [at, at + size) lies inside [0, limit), for size >= 0 and limit >= 0; a negative
+// at or size fails, as either turns into a number no limit reaches.
+inline bool FitsInside(int at, int size, int limit) {
+    return uint64_t(uint32_t(at)) + uint32_t(size) <= uint32_t(limit);
+}
+
 // The field repaint's draw: opaque, unmirrored, unblended, every pixel inside both the
 // picture and the screen. False when the draw is anything else.
 inline bool DrawPlainInside(const KitImage &image, int x, int y, int sx, int sy, int w, int h,
-                            bool transparent, bool mirror) {
-    if (transparent || mirror || image.plainOrigin == nullptr ||
+                            int transparent, int mirror) {
+    if ((transparent | mirror) != 0 || image.plainOrigin == nullptr ||
         (kitBlendMode == BlendModeAlpha && kitBlendParam != 255))
         return false;
-    if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx > image.width - w || sy > image.height - h ||
-        x < 0 || y < 0 || x > KitScreenWidth - w || y > KitScreenHeight - h)
+    if (!FitsInside(sx, w, image.width) || !FitsInside(sy, h, image.height) ||
+        !FitsInside(x, w, KitScreenWidth) || !FitsInside(y, h, KitScreenHeight))
         return false;
     const int stride = image.stride;
     const uint16_t *src = image.plainOrigin + sy * stride + sx;
     uint16_t *dst = kitBackBuffer + y * KitScreenWidth + x;
-    if (w == 2) {
-        for (int row = 0; row < h; ++row, src += stride, dst += KitScreenWidth) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-        }
+    if (w == 2 && h == 2) {
+        std::memcpy(dst, src, 2 * sizeof *dst);
+        std::memcpy(dst + KitScreenWidth, src + stride, 2 * sizeof *dst);
         return true;
     }
     for (int row = 0; row < h; ++row, src += stride, dst += KitScreenWidth)
@@ -451,7 +455,7 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height, int i
     KitLockGuard lock;
     const KitImage *found = FindImage(image);
     if (found == nullptr) return -1;
-    if (!DrawPlainInside(*found, x, y, srcX, srcY, width, height, transparent != 0, mirror != 0))
+    if (!DrawPlainInside(*found, x, y, srcX, srcY, width, height, transparent, mirror))
         DrawImageRect(*found, x, y, srcX, srcY, width, height, transparent != 0, mirror != 0);
     return 0;
 }
