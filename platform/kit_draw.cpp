@@ -77,6 +77,14 @@ void BlendRow(uint16_t *dst, const uint16_t *src, int count, bool keyed, uint32_
     }
 }
 
+// One colour into count pixels.
+void Fill(uint16_t *dst, uint16_t colour, int count) {
+    const Pixels8 s = Pixels8{} + colour;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, s);
+    for (; i < count; ++i) dst[i] = colour;
+}
+
 // One colour over count pixels at opacity a (1..254).
 void BlendFill(uint16_t *dst, uint16_t colour, int count, uint32_t a) {
     Pixels8 s = Pixels8{} + colour;
@@ -258,25 +266,51 @@ struct SpanLimit {
 
 enum class TurnMode { Copy, Keyed, Blended };
 
-// One row of a rotated draw: col and row are the picture column and row, times 2^17, of the
-// first pixel, every one of them inside the picture and its sheet.
+// A rotated draw's rows as DrawImageTurned sets them out: the box, the mapping at its
+// top-left pixel and its steps (picture pixels times 2^17), the picture's columns and rows
+// that exist, and where its pixels are.
+struct TurnedRows {
+    int64_t x0, x1, y0, y1;
+    int64_t col, row, colStepX, colStepY, rowStepX, rowStepY;
+    int64_t colLo, colHi, rowLo, rowHi;
+    const uint16_t *colour;
+    const uint8_t *alpha;           // null without an alpha plane
+    int64_t origin, stride;         // the picture's first pixel in the sheet, the sheet's width
+    bool transparent;
+    uint32_t opacity;
+};
+
+// Each row's span is found, then stepped through the mapping: every pixel of it lies inside
+// the picture and its sheet.
 template <TurnMode Mode>
-void DrawTurnedSpan(uint16_t *dst, int count, const uint16_t *colour, const uint8_t *alpha,
-                    int64_t origin, int64_t stride, int64_t col, int64_t colStep, int64_t row,
-                    int64_t rowStep, bool transparent, uint32_t opacity) {
-    for (int i = 0; i < count; ++i, col += colStep, row += rowStep) {
-        size_t at = size_t(origin + (row >> TurnBits) * stride + (col >> TurnBits));
-        uint16_t pixel = colour[at];
-        if constexpr (Mode == TurnMode::Copy) {
-            dst[i] = pixel;
-        } else if constexpr (Mode == TurnMode::Keyed) {
-            dst[i] = pixel != 0 ? pixel : dst[i];
-        } else {
-            uint32_t a = opacity;
-            if (alpha != nullptr) a = (uint32_t(alpha[at]) * opacity + 127) / 255;
-            else if (transparent && pixel == 0) continue;
-            PutPixel(dst + i, pixel, a);
+void DrawTurnedRows(TurnedRows t) {
+    SpanLimit colLimit, rowLimit;
+    colLimit.Start(t.col, t.colStepX, t.colStepY, t.colLo, t.colHi);
+    rowLimit.Start(t.row, t.rowStepX, t.rowStepY, t.rowLo, t.rowHi);
+    for (int64_t py = t.y0; py < t.y1; ++py) {
+        int64_t from = t.x0, to = t.x1;
+        colLimit.Narrow(t.x0, from, to);
+        rowLimit.Narrow(t.x0, from, to);
+        uint16_t *dst = kitBackBuffer + py * KitScreenWidth;
+        int64_t col = t.col + t.colStepX * (from - t.x0), row = t.row + t.rowStepX * (from - t.x0);
+        for (int64_t px = from; px < to; ++px, col += t.colStepX, row += t.rowStepX) {
+            size_t at = size_t(t.origin + (row >> TurnBits) * t.stride + (col >> TurnBits));
+            uint16_t pixel = t.colour[at];
+            if constexpr (Mode == TurnMode::Copy) {
+                dst[px] = pixel;
+            } else if constexpr (Mode == TurnMode::Keyed) {
+                dst[px] = pixel != 0 ? pixel : dst[px];
+            } else {
+                uint32_t a = t.opacity;
+                if (t.alpha != nullptr) a = (uint32_t(t.alpha[at]) * t.opacity + 127) / 255;
+                else if (t.transparent && pixel == 0) continue;
+                PutPixel(dst + px, pixel, a);
+            }
         }
+        t.col += t.colStepY;
+        t.row += t.rowStepY;
+        colLimit.NextRow();
+        rowLimit.NextRow();
     }
 }
 
@@ -359,26 +393,12 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
         return;
     }
 
-    auto span = DrawTurnedSpan<TurnMode::Blended>;
-    if (alpha == nullptr && opacity == 255)
-        span = transparent ? DrawTurnedSpan<TurnMode::Keyed> : DrawTurnedSpan<TurnMode::Copy>;
-    SpanLimit colLimit, rowLimit;
-    colLimit.Start(col, colStepX, colStepY, colLo, colHi);
-    rowLimit.Start(row, rowStepX, rowStepY, rowLo, rowHi);
-    for (int64_t py = y0; py < y1; ++py) {
-        int64_t from = x0, to = x1;
-        colLimit.Narrow(x0, from, to);
-        rowLimit.Narrow(x0, from, to);
-        if (from < to) {
-            span(kitBackBuffer + py * KitScreenWidth + from, int(to - from), colour, alpha, origin,
-                 stride, col + colStepX * (from - x0), colStepX, row + rowStepX * (from - x0),
-                 rowStepX, transparent, opacity);
-        }
-        col += colStepY;
-        row += rowStepY;
-        colLimit.NextRow();
-        rowLimit.NextRow();
-    }
+    const TurnedRows rows{x0,     x1,     y0,     y1,     col,    row,    colStepX, colStepY,
+                          rowStepX, rowStepY, colLo, colHi, rowLo, rowHi, colour, alpha,
+                          origin, stride, transparent, opacity};
+    if (alpha != nullptr || opacity != 255) DrawTurnedRows<TurnMode::Blended>(rows);
+    else if (transparent) DrawTurnedRows<TurnMode::Keyed>(rows);
+    else DrawTurnedRows<TurnMode::Copy>(rows);
 }
 
 // Fills [x0, x1) x [y0, y1), already clipped.
@@ -390,7 +410,7 @@ void FillBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint16_t colour) {
     if (opacity == 0) return;
     for (int64_t row = y0; row < y1; ++row) {
         uint16_t *dst = kitBackBuffer + row * KitScreenWidth;
-        if (opacity == 255) std::fill(dst + x0, dst + x1, colour);
+        if (opacity == 255) Fill(dst + x0, colour, int(x1 - x0));
         else BlendFill(dst + x0, colour, int(x1 - x0), opacity);
     }
 }
