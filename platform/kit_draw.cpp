@@ -329,8 +329,8 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
     // A box sure to hold every pixel drawn: the exact turn's, widened for the rounding of
     // the steps. fmin also turns the NaN of 0 * infinity into the cap.
     const double halfW = image.width * scale / 2, halfH = image.height * scale / 2;
-    const double extentX = std::fmin(std::fabs(c) * halfW + std::fabs(s) * halfH, 1e9);
-    const double extentY = std::fmin(std::fabs(s) * halfW + std::fabs(c) * halfH, 1e9);
+    const double extentX = std::fmin(std::fabs(c) * halfW + std::fabs(s) * halfH, 1e15);
+    const double extentY = std::fmin(std::fabs(s) * halfW + std::fabs(c) * halfH, 1e15);
     const double margin = 1 + (extentX + extentY + 2) * scale / TurnScaleWhole;
     double left = 0, right = KitScreenWidth, top = 0, bottom = KitScreenHeight;
     if (scale <= TurnScaleWhole) {

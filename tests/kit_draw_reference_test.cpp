@@ -58,14 +58,14 @@ void TurnByHand(Screen &screen, const Picture &p, int x, int y, double scale, do
     const int64_t ux = std::llround(65536 * std::cos(angle) / scale);
     const int64_t uy = std::llround(65536 * std::sin(angle) / scale);
     const int64_t vx = -uy, vy = ux;
-    const double reach = std::min((p.width + p.height) * scale + 4, 4096.0);
+    const double reach = std::min((double(p.width) + p.height) * scale + 4, 1e15);
     const int64_t px0 = std::max<int64_t>(0, int64_t(x - reach)), px1 = std::min<int64_t>(KitScreenWidth, int64_t(x + reach));
     const int64_t py0 = std::max<int64_t>(0, int64_t(y - reach)), py1 = std::min<int64_t>(KitScreenHeight, int64_t(y + reach));
     for (int64_t py = py0; py < py1; ++py) {
         for (int64_t px = px0; px < px1; ++px) {
             const int64_t dx = px - x, dy = py - y;
-            int64_t u = FloorDiv(ux * (2 * dx + 1) + uy * (2 * dy + 1) + p.width * 65536, 131072);
-            const int64_t v = FloorDiv(vx * (2 * dx + 1) + vy * (2 * dy + 1) + p.height * 65536, 131072);
+            int64_t u = FloorDiv(ux * (2 * dx + 1) + uy * (2 * dy + 1) + int64_t(p.width) * 65536, 131072);
+            const int64_t v = FloorDiv(vx * (2 * dx + 1) + vy * (2 * dy + 1) + int64_t(p.height) * 65536, 131072);
             if (u < 0 || u >= p.width || v < 0 || v >= p.height) continue;
             if (mirror) u = p.width - 1 - u;
             const int64_t sx = p.x + u, sy = p.y + v;
@@ -281,6 +281,21 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
         TurnByHand(expected, p, 500, 400, c.scale, c.angle, false, false, 255);
         ASSERT_EQ(DrawImageRotated(500, 400, c.scale, c.angle, p.handle, 0, 0), 0);
         EXPECT_EQ(FirstDifference(expected, BackBuffer()), "") << c.what;
+    }
+
+    // A tile far larger than its sheet, centred so that the sheet's corner, all of it that
+    // exists, lands on the screen.
+    AddSheet(20, 12, true, 1, 1, 1 << 20, 1 << 20);
+    const Picture &huge = pictures.back();
+    for (double scale : {1.0, 3.0}) {
+        for (double angle : {0.0, 0.001, -0.002}) {
+            const int centre = int(scale * (1 << 19)) + 100;
+            Screen expected = BackBuffer();
+            TurnByHand(expected, huge, centre, centre, scale, angle, false, false, 255);
+            ASSERT_EQ(DrawImageRotated(centre, centre, scale, angle, huge.handle, 0, 0), 0);
+            EXPECT_EQ(FirstDifference(expected, BackBuffer()), "")
+                << "huge tile at scale " << scale << ", angle " << angle;
+        }
     }
 
     // Steps of whole multiples of 2^14 (ux = 16384 p, uy = 16384 q) land the mapping exactly
