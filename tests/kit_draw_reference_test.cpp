@@ -82,9 +82,10 @@ Screen BackBuffer() {
     return Screen(pixels, pixels + KitScreenWidth * KitScreenHeight);
 }
 
-// Where two screens first differ, or empty.
-std::string FirstDifference(const Screen &expected, const Screen &actual) {
-    if (expected == actual) return {};
+// Where the back buffer first differs from the expected screen, or empty.
+std::string FirstDifference(const Screen &expected) {
+    const uint16_t *actual = KitBackBuffer();
+    if (std::memcmp(expected.data(), actual, expected.size() * sizeof actual[0]) == 0) return {};
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] != actual[i]) {
             std::ostringstream out;
@@ -176,6 +177,7 @@ TEST_F(KitDrawReference, RotatedDrawsMatchTheSamplingRulePixelForPixel) {
         quarterTurns.push_back(k * std::numbers::pi / 2);
         quarterTurns.push_back(double(k * 90) * double(3.1415927f) / 180);
     }
+    Screen expected = BackBuffer();  // kept in step with every draw
     for (int trial = 0; trial < 1500; ++trial) {
         const Picture &p = pictures[Next(uint32_t(pictures.size()))];
         double angle = Next(3) == 0 ? quarterTurns[Next(uint32_t(quarterTurns.size()))]
@@ -191,10 +193,9 @@ TEST_F(KitDrawReference, RotatedDrawsMatchTheSamplingRulePixelForPixel) {
         const uint32_t opacity = Next(2) != 0 ? 255 : Next(256);
         SetBlend(opacity == 255 && Next(2) != 0 ? BlendModeNone : BlendModeAlpha, int(opacity));
 
-        Screen expected = BackBuffer();
         TurnByHand(expected, p, x, y, scale, angle, transparent, mirror, opacity);
         ASSERT_EQ(DrawImageRotated(x, y, scale, angle, p.handle, transparent, mirror), 0);
-        std::string difference = FirstDifference(expected, BackBuffer());
+        std::string difference = FirstDifference(expected);
         ASSERT_EQ(difference, "") << "trial " << trial << ": picture " << p.width << "x" << p.height
                                   << " at " << p.x << "," << p.y << (p.hasAlpha ? " with alpha" : "")
                                   << ", centre " << x << "," << y << ", scale " << scale << ", angle "
@@ -226,35 +227,42 @@ TEST_F(KitDrawReference, ConstantBlendsMatchTheMixForEveryChannelPairAndOpacity)
     struct Place { int x, y; };
     const Place places[] = {{0, 0}, {101, 7}, {KitScreenWidth - 61, 300}, {-3, KitScreenHeight - 40}};
     const uint16_t fills[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410, 0x7BEF};
-    for (int opacity = 0; opacity <= 255; ++opacity) {
-        const Place &at = places[size_t(opacity) % std::size(places)];
-        const bool keyed = opacity % 2 != 0;
-        SetBlend(BlendModeNone, 0);
-        ASSERT_EQ(DrawImage(at.x, at.y, under, 0), 0);
-        Screen expected = BackBuffer();
+    Screen expected = BackBuffer();  // kept in step with every draw
+    // Calls put(pixel, i, j) for each of the 64 x 64 pixels at a place that is on the screen.
+    auto forEachAt = [&](const Place &at, auto put) {
         for (int j = 0; j < 64; ++j) {
             for (int i = 0; i < 64; ++i) {
                 const int x = at.x + i, y = at.y + j;
-                if (x < 0 || x >= KitScreenWidth || y < 0 || y >= KitScreenHeight) continue;
-                PutByHand(expected[size_t(y * KitScreenWidth + x)], Rgb565(across[size_t(j * 64 + i)]),
-                          false, 255, keyed, uint32_t(opacity));
+                if (x >= 0 && x < KitScreenWidth && y >= 0 && y < KitScreenHeight)
+                    put(expected[size_t(y * KitScreenWidth + x)], i, j);
             }
         }
+    };
+    auto drawUnder = [&](const Place &at) {
+        SetBlend(BlendModeNone, 0);
+        ASSERT_EQ(DrawImage(at.x, at.y, under, 0), 0);
+        forEachAt(at, [&](uint16_t &pixel, int i, int j) { pixel = Rgb565(down[size_t(j * 64 + i)]); });
+    };
+    for (int opacity = 0; opacity <= 255; ++opacity) {
+        const Place &at = places[size_t(opacity) % std::size(places)];
+        const bool keyed = opacity % 2 != 0;
+        drawUnder(at);
+        forEachAt(at, [&](uint16_t &pixel, int i, int j) {
+            PutByHand(pixel, Rgb565(across[size_t(j * 64 + i)]), false, 255, keyed, uint32_t(opacity));
+        });
         SetBlend(BlendModeAlpha, opacity);
         ASSERT_EQ(DrawImage(at.x, at.y, source, keyed), 0);
-        ASSERT_EQ(FirstDifference(expected, BackBuffer()), "") << "picture at opacity " << opacity;
+        ASSERT_EQ(FirstDifference(expected), "") << "picture at opacity " << opacity;
 
-        // A filled box of one colour over the same 64 x 64 of every channel value.
+        // A filled box of one colour, 63 x 64, over the same pixels of every channel value.
         const uint16_t fill = fills[size_t(opacity) % std::size(fills)];
-        SetBlend(BlendModeNone, 0);
-        DrawImage(at.x, at.y, under, 0);
-        expected = BackBuffer();
-        for (int y = std::max(at.y, 0); y < std::min(at.y + 64, KitScreenHeight); ++y)
-            for (int x = std::max(at.x, 0); x < std::min(at.x + 63, KitScreenWidth); ++x)
-                PutByHand(expected[size_t(y * KitScreenWidth + x)], fill, false, 255, false, uint32_t(opacity));
+        drawUnder(at);
+        forEachAt(at, [&](uint16_t &pixel, int i, int) {
+            if (i < 63) PutByHand(pixel, fill, false, 255, false, uint32_t(opacity));
+        });
         SetBlend(BlendModeAlpha, opacity);
         ASSERT_EQ(DrawRectangle(at.x, at.y, at.x + 63, at.y + 64, fill, 1), 0);
-        ASSERT_EQ(FirstDifference(expected, BackBuffer()), "") << "box " << fill << " at opacity " << opacity;
+        ASSERT_EQ(FirstDifference(expected), "") << "box " << fill << " at opacity " << opacity;
     }
 }
 
@@ -280,7 +288,7 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
         Screen expected = BackBuffer();
         TurnByHand(expected, p, 500, 400, c.scale, c.angle, false, false, 255);
         ASSERT_EQ(DrawImageRotated(500, 400, c.scale, c.angle, p.handle, 0, 0), 0);
-        EXPECT_EQ(FirstDifference(expected, BackBuffer()), "") << c.what;
+        EXPECT_EQ(FirstDifference(expected), "") << c.what;
     }
 
     // A tile far larger than its sheet, centred so that the sheet's corner, all of it that
@@ -293,7 +301,7 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
             Screen expected = BackBuffer();
             TurnByHand(expected, huge, centre, centre, scale, angle, false, false, 255);
             ASSERT_EQ(DrawImageRotated(centre, centre, scale, angle, huge.handle, 0, 0), 0);
-            EXPECT_EQ(FirstDifference(expected, BackBuffer()), "")
+            EXPECT_EQ(FirstDifference(expected), "")
                 << "huge tile at scale " << scale << ", angle " << angle;
         }
     }
@@ -310,7 +318,7 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
             Screen expected = BackBuffer();
             TurnByHand(expected, q, 300, 300, scale, angle, true, mirror != 0, 255);
             ASSERT_EQ(DrawImageRotated(300, 300, scale, angle, q.handle, 1, mirror), 0);
-            EXPECT_EQ(FirstDifference(expected, BackBuffer()), "")
+            EXPECT_EQ(FirstDifference(expected), "")
                 << along << ":" << across << " mirror " << mirror;
         }
     }
