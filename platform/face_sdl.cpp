@@ -7,10 +7,13 @@
  *  the input module), kit_core.cpp (key state, window flags), kitBackBuffer.
  *
  *  Notes:
- *    - The back buffer is RGB565 in memory; PresentScreen copies it into a streaming texture
- *      of the same format, so the buffer itself is never touched and keeps its content.
+ *    - The back buffer is RGB565 in memory; PresentScreen converts it onto the window's own
+ *      surface (shared memory on X11), so the buffer itself is never touched and keeps its
+ *      content. SDL is told not to put that surface on a GL texture: the GL stack (with a
+ *      software rasteriser, LLVM) would cost some 70 MB to show one picture a frame. Only a
+ *      video driver without window surfaces gets a renderer and a streaming texture.
  *    - Called only by kit_core.cpp, under the API lock, and events only on the main thread.
- *    - Works with SDL_VIDEODRIVER=dummy: the renderer is whatever SDL offers, software last.
+ *    - Works with SDL_VIDEODRIVER=dummy.
  *
  *******************************************************************************************/
 #include <SDL.h>
@@ -26,7 +29,8 @@
 namespace {
 
 SDL_Window *window;
-SDL_Renderer *renderer;
+SDL_Surface *backSurface;       // kitBackBuffer seen as an SDL surface, blitted to the window's
+SDL_Renderer *renderer;         // with screenTexture, only where the window has no surface
 SDL_Texture *screenTexture;     // KitScreenWidth x KitScreenHeight, RGB565, streaming
 
 //------------------------------------------------------------------------------------------
@@ -172,8 +176,10 @@ static_assert(RowsAreUnique(), "scancodeKeys: a key code or scancode appears twi
 void DestroyWindow() {
     if (screenTexture != nullptr) SDL_DestroyTexture(screenTexture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (backSurface != nullptr) SDL_FreeSurface(backSurface);
     if (window != nullptr) SDL_DestroyWindow(window);
     screenTexture = nullptr;
+    backSurface = nullptr;
     renderer = nullptr;
     window = nullptr;
 }
@@ -191,14 +197,8 @@ void MarkClosed() {
     if (window != nullptr) SDL_HideWindow(window);
 }
 
-}  // namespace
-
-int SdlFaceStart(const char *titleUtf8) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        return FailStart("SDL_Init");
-    window = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              KitScreenWidth, KitScreenHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) return FailStart("SDL_CreateWindow");
+// A renderer and streaming texture for a video driver that offers no window surface.
+int StartRenderer() {
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return FailStart("SDL_CreateRenderer");
@@ -206,6 +206,25 @@ int SdlFaceStart(const char *titleUtf8) {
                                       SDL_TEXTUREACCESS_STREAMING, KitScreenWidth, KitScreenHeight);
     if (screenTexture == nullptr) return FailStart("SDL_CreateTexture");
     return 0;
+}
+
+}  // namespace
+
+int SdlFaceStart(const char *titleUtf8) {
+    // The window's surface stays in memory we blit to; SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still overrides this.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return FailStart("SDL_Init");
+    window = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              KitScreenWidth, KitScreenHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return FailStart("SDL_CreateWindow");
+    backSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+        kitBackBuffer, KitScreenWidth, KitScreenHeight, 16,
+        KitScreenWidth * static_cast<int>(sizeof kitBackBuffer[0]), SDL_PIXELFORMAT_RGB565);
+    if (backSurface == nullptr) return FailStart("SDL_CreateRGBSurfaceWithFormatFrom");
+    if (SDL_GetWindowSurface(window) != nullptr) return 0;
+    return StartRenderer();
 }
 
 void SdlFaceEnd(void) { DestroyWindow(); }
@@ -241,6 +260,13 @@ void SdlFacePumpEvents(void) {
 }
 
 int SdlFacePresent(void) {
+    if (renderer == nullptr) {
+        // Asked afresh each time: SDL replaces the surface when the window changes.
+        SDL_Surface *surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface == nullptr || SDL_BlitSurface(backSurface, nullptr, surface, nullptr) != 0)
+            return -1;
+        return SDL_UpdateWindowSurface(window) == 0 ? 0 : -1;
+    }
     if (screenTexture == nullptr) return -1;
     if (SDL_UpdateTexture(screenTexture, nullptr, kitBackBuffer,
                           KitScreenWidth * static_cast<int>(sizeof kitBackBuffer[0])) != 0)

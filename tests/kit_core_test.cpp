@@ -1,5 +1,6 @@
 // kit_core_test.cpp - the kit's core: life, clock, random, keyboard, window, log, allocator,
 // title conversion, and the real face over SDL's dummy video driver.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -344,6 +345,44 @@ TEST_F(KitCore, RealFaceRunsOnTheDummyVideoDriver) {
         EXPECT_EQ(ProcessMessage(), 0);
         EXPECT_EQ(EndKit(), 0);
         EXPECT_EQ(FetchWindowHandle(), nullptr);
+    }
+}
+
+// The window shows exactly the back buffer: its surface, taken back to RGB565, matches it.
+TEST_F(KitCore, RealFacePresentsTheBackBufferIntoTheWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    KitUseHeadless(false);
+    ASSERT_EQ(StartKit(), 0);
+    const struct {
+        int x1, y1, x2, y2, red, green, blue;
+    } boxes[] = {
+        {0, 0, KitScreenWidth, KitScreenHeight, 8, 16, 24},
+        {0, 0, 1, 1, 255, 255, 255},
+        {KitScreenWidth - 3, KitScreenHeight - 2, KitScreenWidth, KitScreenHeight, 255, 0, 0},
+        {100, 200, 357, 311, 0, 252, 0},
+        {500, 10, 501, 700, 0, 0, 248},
+        {7, 600, 900, 601, 123, 45, 67},
+    };
+    for (const auto &box : boxes)
+        DrawRectangle(box.x1, box.y1, box.x2, box.y2, MakeColor(box.red, box.green, box.blue), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(PresentScreen(), 0);
+        SDL_Surface *shown = SDL_GetWindowSurface(static_cast<SDL_Window *>(FetchWindowHandle()));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->w, KitScreenWidth);
+        ASSERT_EQ(shown->h, KitScreenHeight);
+        SDL_Surface *back = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB565, 0);
+        ASSERT_NE(back, nullptr);
+        int mismatches = 0;
+        for (int y = 0; y < KitScreenHeight; ++y) {
+            const auto *row = reinterpret_cast<const uint16_t *>(
+                static_cast<const uint8_t *>(back->pixels) + y * back->pitch);
+            for (int x = 0; x < KitScreenWidth; ++x)
+                mismatches += row[x] != KitBackBuffer()[y * KitScreenWidth + x];
+        }
+        SDL_FreeSurface(back);
+        EXPECT_EQ(mismatches, 0) << "pass " << pass;
+        DrawRectangle(300, 300, 310, 305, MakeColor(0, 255, 255), 1);
     }
 }
 
