@@ -10,7 +10,7 @@
  *      test sets, a scripted random source and keyboard, and a log of kit calls.
  *
  *  Conventions:
- *    - Every public entry takes the kit's API lock (a recursive mutex) around one internal
+ *    - Every public entry takes the kit's API lock (re-entrant on its thread) around one internal
  *      routine, so the pump-keeper thread never runs inside a game call.
  *    - Failures are -1 (handles, loads, entries that can fail); 0 means success.
  *    - Handle -1, or any value never issued, draws and deletes nothing. Handle 0 is never

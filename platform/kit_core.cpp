@@ -45,9 +45,9 @@ constexpr int PumpKeeperPeriodMs = 17;      // one keeper pass per period
 constexpr int StartDirectorySize = 1024;    // getDirectory writes at least 256 bytes
 
 //------------------------------------------------------------------------------------------
-// The API lock: recursive, so that kit entries may call one another
+// The API lock's mutex; kitLockDepth makes it re-entrant (kit entries call one another)
 //------------------------------------------------------------------------------------------
-std::recursive_mutex kitLock;
+std::mutex kitMutex;
 
 //------------------------------------------------------------------------------------------
 // Settings made before StartKit; they hold for every later start
@@ -93,9 +93,9 @@ void KeeperLoop() {
         }
         // Never block on the lock: EndKit joins this thread while holding it.
         while (!keeperStop.load()) {
-            if (kitLock.try_lock()) {
+            if (TryEnterKitLock()) {
                 PumpWindowMessages();
-                kitLock.unlock();
+                LeaveKitLock();
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -370,8 +370,16 @@ int SeedRandom(uint32_t seed) {
 //------------------------------------------------------------------------------------------
 // Host services
 //------------------------------------------------------------------------------------------
-void EnterKitLock(void) { kitLock.lock(); }
-void LeaveKitLock(void) { kitLock.unlock(); }
+constinit thread_local int kitLockDepth = 0;
+
+void AcquireKitMutex(void) { kitMutex.lock(); }
+void ReleaseKitMutex(void) { kitMutex.unlock(); }
+
+bool TryEnterKitLock(void) {
+    if (kitLockDepth == 0 && !kitMutex.try_lock()) return false;
+    ++kitLockDepth;
+    return true;
+}
 
 int PumpWindowMessages(void) {
     KitLockGuard lock;

@@ -13,10 +13,25 @@
 #include <thread>
 
 //------------------------------------------------------------------------------------------
-// The API lock: a recursive mutex taken by every public kit entry
+// The API lock: one mutex taken by every public kit entry, re-entrant on its own thread
 //------------------------------------------------------------------------------------------
-void EnterKitLock(void);
-void LeaveKitLock(void);
+// Each thread counts how deep it holds the lock: only the outermost enter and leave touch the
+// mutex, and a nested entry touches nothing shared. The count is the thread's own, so reading
+// it needs no ordering.
+extern constinit thread_local int kitLockDepth;
+void AcquireKitMutex(void);
+void ReleaseKitMutex(void);
+
+inline void EnterKitLock(void) {
+    if (kitLockDepth == 0) AcquireKitMutex();
+    ++kitLockDepth;
+}
+
+inline void LeaveKitLock(void) {
+    if (--kitLockDepth == 0) ReleaseKitMutex();
+}
+
+bool TryEnterKitLock(void);     // EnterKitLock unless another thread holds it: true if taken
 
 // Holds the kit lock for one scope; the thin entries are written with it.
 struct KitLockGuard {

@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/input.h"
@@ -400,6 +404,112 @@ TEST_F(KitCore, RealFaceWaitEndsEarlyWhenTheWindowCloses) {
     EXPECT_EQ(EndKit(), 0);
     ASSERT_EQ(StartKit(), 0);
     EXPECT_EQ(ProcessMessage(), 0) << "no quit left over from the last run";
+}
+
+//------------------------------------------------------------------------------------------
+// The API lock
+//------------------------------------------------------------------------------------------
+
+// Runs body on a thread of its own; a deadlock fails the test instead of hanging it.
+template <typename Body>
+void FinishesWithoutDeadlock(const char *what, Body body) {
+    auto done = std::async(std::launch::async, body);
+    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        ADD_FAILURE() << what << ": deadlocked";
+        std::_Exit(1);    // the stuck thread cannot be joined
+    }
+    done.get();
+}
+
+bool TryFromOtherThread() {
+    return std::async(std::launch::async, [] {
+               if (!TryEnterKitLock()) return false;
+               LeaveKitLock();
+               return true;
+           }).get();
+}
+
+// However deep one thread holds the lock, another gets in only after its last leave; the
+// holder itself always gets in again, by either entry.
+TEST(KitLock, NestedHoldKeepsOtherThreadsOutUntilTheLastLeave) {
+    for (int depth : {1, 2, 3, 8}) {
+        for (int i = 0; i < depth; ++i) EnterKitLock();
+        EXPECT_FALSE(TryFromOtherThread()) << "depth " << depth;
+        ASSERT_TRUE(TryEnterKitLock()) << "the holder enters again, depth " << depth;
+        EXPECT_EQ(IsWindowActive(), 1) << "a kit entry inside the held lock, depth " << depth;
+        LeaveKitLock();
+        for (int i = 1; i < depth; ++i) LeaveKitLock();
+        EXPECT_FALSE(TryFromOtherThread()) << "one level still held, depth " << depth;
+        std::atomic<bool> entered{false};
+        std::thread waiter([&] {
+            KitLockGuard lock;
+            entered = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(entered) << "a blocking enter waits for the holder, depth " << depth;
+        LeaveKitLock();
+        waiter.join();
+        EXPECT_TRUE(entered);
+        EXPECT_TRUE(TryFromOtherThread()) << "free again after depth " << depth;
+    }
+}
+
+// Threads entering at various depths, by blocking and by trying, are never inside together
+// and lose no update of what the lock guards.
+TEST(KitLock, ThreadsNeverOverlapInside) {
+    constexpr int Threads = 4, Rounds = 20000;
+    bool inside = false;     // plain on purpose: only the lock orders these
+    long total = 0;
+    int overlaps = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < Rounds; ++round) {
+                const int depth = 1 + (round + t) % 3;
+                if ((round + t) % 4 == 0) {
+                    while (!TryEnterKitLock()) std::this_thread::yield();
+                } else {
+                    EnterKitLock();
+                }
+                for (int i = 1; i < depth; ++i) EnterKitLock();
+                if (inside) ++overlaps;
+                inside = true;
+                ++total;
+                inside = false;
+                for (int i = 0; i < depth; ++i) LeaveKitLock();
+            }
+        });
+    }
+    for (std::thread &thread : threads) thread.join();
+    EnterKitLock();
+    EXPECT_EQ(total, long(Threads) * Rounds);
+    EXPECT_EQ(overlaps, 0);
+    LeaveKitLock();
+}
+
+// The real face's pump-keeper tries the lock every 17 ms while the game thread makes entries,
+// holds the lock for several keeper periods, and ends the kit (joining the keeper) from inside
+// a held lock.
+TEST_F(KitCore, PumpKeeperContendsAndEndKitJoinsItUnderTheLock) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    KitUseHeadless(false);
+    FinishesWithoutDeadlock("kit entries beside the keeper", [] {
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_EQ(StartKit(), 0) << "run " << run;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(120);
+            while (std::chrono::steady_clock::now() < end) {
+                DrawRectangle(0, 0, 64, 64, MakeColor(run * 40, 0, 0), 1);
+                EXPECT_EQ(ProcessMessage(), 0);
+                EXPECT_EQ(PresentScreen(), 0);
+            }
+            KitLockGuard held;
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));    // the keeper waits
+            EXPECT_EQ(EndKit(), 0) << "run " << run;
+            EXPECT_EQ(FetchWindowHandle(), nullptr);
+        }
+    });
+    // The game thread's lock is whole again: another thread gets it.
+    EXPECT_TRUE(TryFromOtherThread());
 }
 
 }  // namespace

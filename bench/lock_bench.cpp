@@ -1,0 +1,55 @@
+// lock_bench.cpp - the kit's API lock: one uncontended enter and leave, the same nested inside
+// a held lock, a cheap kit entry that takes it, and a std::recursive_mutex pair as the peer
+// (the form the lock had before). Compare the pair against the peer within one run.
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/kit_host.h"
+
+namespace {
+
+void BM_KitLockPair(benchmark::State &state) {
+    for (auto _ : state) {
+        EnterKitLock();
+        LeaveKitLock();
+    }
+}
+BENCHMARK(BM_KitLockPair)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_KitLockNestedPair(benchmark::State &state) {
+    EnterKitLock();
+    for (auto _ : state) {
+        EnterKitLock();
+        LeaveKitLock();
+    }
+    LeaveKitLock();
+}
+BENCHMARK(BM_KitLockNestedPair)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::recursive_mutex peerLock;
+
+// Out of line, as the kit's entries are.
+[[gnu::noinline]] void PeerEnter() { peerLock.lock(); }
+[[gnu::noinline]] void PeerLeave() { peerLock.unlock(); }
+
+void BM_RecursiveMutexPair(benchmark::State &state) {
+    for (auto _ : state) {
+        PeerEnter();
+        PeerLeave();
+    }
+}
+BENCHMARK(BM_RecursiveMutexPair)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A kit entry with the lock and almost nothing else.
+void BM_IsWindowActive(benchmark::State &state) {
+    KitUseHeadless(true);
+    StartKit();
+    for (auto _ : state) benchmark::DoNotOptimize(IsWindowActive());
+    EndKit();
+}
+BENCHMARK(BM_IsWindowActive)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
