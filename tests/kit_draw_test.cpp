@@ -67,6 +67,28 @@ TEST_F(KitDraw, RectangleExcludesRightAndBottomEdges) {
     EXPECT_EQ(count, 4);
 }
 
+// Filled boxes of every width up to a few words, at every alignment, in colours whose two
+// bytes match and differ: exactly the box, on a background left alone around it.
+TEST_F(KitDraw, FilledBoxesOfEveryWidthAndAlignment) {
+    const KitColor colours[] = {0x0000, 0xFFFF, 0x5A5A, 0xF800, 0x07E0, 0x1234, 0x00FF};
+    for (KitColor colour : colours) {
+        for (int left = 100; left < 108; ++left) {
+            for (int width = 1; width <= 13; ++width) {
+                const KitColor background = colour == 0x0821 ? 0x0842 : 0x0821;
+                DrawRectangle(90, 9, 130, 14, background, 1);
+                DrawRectangle(left, 10, left + width, 13, colour, 1);
+                int wrong = 0;
+                for (int y = 9; y < 14; ++y)
+                    for (int x = 90; x < 130; ++x) {
+                        const bool inside = x >= left && x < left + width && y >= 10 && y < 13;
+                        wrong += KitReadPixel(x, y) != (inside ? colour : background);
+                    }
+                EXPECT_EQ(wrong, 0) << "colour " << colour << " at " << left << " width " << width;
+            }
+        }
+    }
+}
+
 TEST_F(KitDraw, RectangleOutlineIsOnePixelInside) {
     KitColor green = MakeColor(0, 255, 0);
     DrawRectangle(100, 100, 105, 104, green, 0);
