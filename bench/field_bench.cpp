@@ -73,6 +73,7 @@ void ResetGrids() {
             redrawGrid[x][y] = ring ? 2 : 1;
         }
     }
+    redrawColumns.fill(true);
 }
 
 void BM_RedrawAfterStageReset(benchmark::State &state) {

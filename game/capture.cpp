@@ -54,13 +54,13 @@ int32_t WriteBackCell(int32_t x, int32_t y, int32_t xl, int32_t xr, int32_t up, 
     }
     if (value == CellEmpty || value == CellFillEnclosed) {
         fieldGrid[x][y] = CellCaptured;
-        redrawGrid[x][y] += 2;
+        AddRedrawCount(x, y, 2);
     } else if (IsLineValue(value)) {
         bool near = false;
         for (int32_t nx = xl; nx <= xr; nx++)
             for (int32_t ny = up; ny <= down; ny++) near |= scratchGrid[nx][ny] == CellFillBossSide;
         fieldGrid[x][y] = near ? CellBorder : CellCaptured;
-        redrawGrid[x][y] += near ? 2 : 4;
+        AddRedrawCount(x, y, near ? 2 : 4);
     }
     return 0;
 }
@@ -196,7 +196,7 @@ int32_t CaptureArea(void) {
             const int32_t kept = line & near, taken = line & (1 - near);
             fieldGrid[x][y] = value * (1 - (open | boss | line)) + (open | taken) * CellCaptured +
                               kept * CellBorder;
-            redrawGrid[x][y] += (open | kept) * 2 + taken * 4;
+            AddRedrawCount(x, y, (open | kept) * 2 + taken * 4);
             bossSide += boss;
         }
         bossSide += WriteBackCell(x, 0, xl, xr, 0, 1);
@@ -239,7 +239,7 @@ void EraseTrail(void) {
         for (int32_t y = 0; y < FieldHeightCells; y++) {
             if (fieldGrid[x][y] >= CellTrailUp && fieldGrid[x][y] <= CellTrailRight) {
                 fieldGrid[x][y] = CellEmpty;
-                redrawGrid[x][y] += 1;
+                AddRedrawCount(x, y, 1);
             }
         }
     }

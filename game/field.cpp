@@ -10,6 +10,7 @@
 
 CellGrid fieldGrid = {};
 CellGrid redrawGrid = {};
+std::array<bool, FieldWidthCells> redrawColumns = {};
 CellGrid scratchGrid = {};
 
 namespace {
@@ -135,6 +136,7 @@ void MarkRectForRedraw(int32_t px, int32_t py, int32_t w, int32_t h) {
     CellSpan ys = ClipSpan({py / 2, (int64_t{py} + h) / 2 + 1}, FieldHeightCells);
     for (int64_t x = xs.first; x < xs.last; x++) {
         for (int64_t y = ys.first; y < ys.last; y++) redrawGrid[x][y] = RedrawMarkCount;
+        redrawColumns[x] = true;
     }
 }
 
@@ -221,12 +223,14 @@ void DrawFieldCell(int32_t x, int32_t y) {
 
 void RedrawDirtyCells(void) {
     for (int32_t x = 0; x < FieldWidthCells; x++) {
+        if (!redrawColumns[x]) continue;
         std::array<int32_t, FieldHeightCells> &counts = redrawGrid[x];
         const std::array<int32_t, FieldHeightCells> &cells = fieldGrid[x];
-        // Most frames touch few columns: a branch-free test of the whole column, which the
-        // compiler vectorises, skips the clean ones.
+        // A branch-free test of the whole column, which the compiler vectorises, skips a
+        // marked column whose counts are spent; every count above 0 drops by one below.
         int32_t highest = counts[0];
         for (int32_t count : counts) highest = std::max(highest, count);
+        redrawColumns[x] = highest > 1;
         if (highest <= 0) continue;
         int32_t y = 0;
         while (y < FieldHeightCells) {

@@ -26,6 +26,16 @@ extern CellGrid fieldGrid;      // Cell of every field cell
 extern CellGrid redrawGrid;     // redraw counts: drawn while above 0, may go below 0
 extern CellGrid scratchGrid;    // the capture's working copy, with the two fill marks
 
+// Columns that may hold a redraw count above 0. Whatever raises a count marks its column, so
+// that RedrawDirtyCells reads only these instead of the whole grid every frame; it unmarks
+// a column once its counts are spent.
+extern std::array<bool, FieldWidthCells> redrawColumns;
+
+inline void AddRedrawCount(int32_t x, int32_t y, int32_t count) {
+    redrawGrid[x][y] += count;
+    redrawColumns[x] = true;
+}
+
 //------------------------------------------------------------------------------------------
 // Cell values
 //------------------------------------------------------------------------------------------

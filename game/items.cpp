@@ -21,6 +21,7 @@ void ResetStage(void) {
             redrawGrid[x][y] = ring ? 2 : 1;
         }
     }
+    redrawColumns.fill(true);
     // A dead enemy keeps its position, velocity and timer: only these two mark it free.
     for (EnemyRecord &enemy : enemies) {
         enemy.attackId = 0;

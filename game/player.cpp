@@ -68,7 +68,7 @@ void CloseLine(int32_t dx, int32_t dy) {
     if (trailLength == 1) {
         // A one-cell line: the player stands on its only trail cell; undo it.
         fieldGrid[ownX][ownY] = CellEmpty;
-        redrawGrid[ownX][ownY] += 2;
+        AddRedrawCount(ownX, ownY, 2);
         StartPendingMove(playerFacing);
         trailLength = 0;
         playerMode = PlayerModeOnBorder;
@@ -77,7 +77,7 @@ void CloseLine(int32_t dx, int32_t dy) {
     if (CaptureArea() != 0) {
         // Nothing enclosed: the line stays as red trail cells.
         TriggerSound(SoundEffectLoad);
-        redrawGrid[ownX][ownY] += 2;
+        AddRedrawCount(ownX, ownY, 2);
     }
     StartPendingMove(playerFacing);
     trailLength = 0;
@@ -108,7 +108,7 @@ void StepDrawing(PadWord pad, int32_t &dx, int32_t &dy) {
         else if (dx < 0) code = DirectionLeft;
         else if (dy > 0) code = DirectionDown;
         fieldGrid[cx][cy] = code;
-        redrawGrid[cx][cy] += 2;
+        AddRedrawCount(cx, cy, 2);
         trailLength++;
         StartPendingMove(code);
     } else if (IsTrailCell(target)) {
@@ -118,7 +118,7 @@ void StepDrawing(PadWord pad, int32_t &dx, int32_t &dy) {
         if (!back) return;
         const int32_t ownX = playerX / 2, ownY = playerY / 2;
         fieldGrid[ownX][ownY] = CellEmpty;
-        redrawGrid[ownX][ownY] += 2;
+        AddRedrawCount(ownX, ownY, 2);
         StartPendingMove(playerFacing);
         trailLength--;
     } else if (target == CellBorder) {

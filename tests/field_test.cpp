@@ -19,6 +19,7 @@ namespace {
 void ClearField() {
     for (auto &column : fieldGrid) column.fill(CellEmpty);
     for (auto &column : redrawGrid) column.fill(0);
+    redrawColumns.fill(false);
     items = {};
     hitTrailCellX = 77;
     hitTrailCellY = 77;
@@ -330,6 +331,7 @@ TEST_F(FieldDrawing, EveryCellValueDrawsItsOwnPixels) {
             redrawGrid[x][y] = ring ? 2 : 1;
         }
     }
+    redrawColumns.fill(true);
     fieldGrid[0][150] = CellCaptured;
     fieldGrid[123][45] = CellCaptured;
     fieldGrid[200][100] = CellTrailUp;
@@ -363,6 +365,7 @@ TEST_F(FieldDrawing, CountsDecideHowManyFramesACellIsDrawn) {
     redrawGrid[11][10] = 1;
     redrawGrid[12][10] = -1;  // after frames of the continue scene
     redrawGrid[13][10] = 0;
+    redrawColumns.fill(true);
 
     PaintFieldWithMarker();
     RedrawDirtyCells();
@@ -390,6 +393,37 @@ TEST_F(FieldDrawing, CountsDecideHowManyFramesACellIsDrawn) {
     EXPECT_EQ(redrawGrid[12][10], 2);
     RedrawDirtyCells();
     ExpectCellShows(12, 10, "marked after a negative count");
+}
+
+// A column whose counts are spent is no longer read; each way of raising a count brings it
+// back, for as many frames as the count says.
+TEST_F(FieldDrawing, SpentColumnsComeBackWhenACountIsRaised) {
+    struct Raise {
+        const char *what;
+        void (*raise)();
+        int frames;     // frames the cell (20, 20) is drawn
+    };
+    const Raise raises[] = {
+        {"AddRedrawCount by 1", [] { AddRedrawCount(20, 20, 1); }, 1},
+        {"AddRedrawCount by 4", [] { AddRedrawCount(20, 20, 4); }, 4},
+        {"MarkRectForRedraw", [] { MarkRectForRedraw(40, 40, 0, 0); }, RedrawMarkCount},
+    };
+    for (const Raise &r : raises) {
+        fieldGrid[20][20] = CellCaptured;
+        PaintFieldWithMarker();
+        RedrawDirtyCells();
+        ExpectCellUntouched(20, 20, r.what);
+        EXPECT_FALSE(redrawColumns[20]) << r.what;
+        r.raise();
+        for (int frame = 0; frame < r.frames + 1; ++frame) {
+            PaintFieldWithMarker();
+            RedrawDirtyCells();
+            const std::string what = std::string(r.what) + ", frame " + std::to_string(frame);
+            if (frame < r.frames) ExpectCellShows(20, 20, what.c_str());
+            else ExpectCellUntouched(20, 20, what.c_str());
+        }
+        EXPECT_EQ(redrawGrid[20][20], 0) << r.what;
+    }
 }
 
 // A field of random patches of every value and count, with clean columns between dirty ones.
@@ -421,6 +455,7 @@ void FillRandomField(uint32_t seed) {
     }
     // Clean columns between dirty ones: a block must not reach across them.
     for (int32_t x : {40, 41, 100, 200, 300, 399}) redrawGrid[x].fill(x % 2 == 0 ? 0 : -1);
+    redrawColumns.fill(true);
 }
 
 // The repaint hands the kit whole blocks of like cells; the picture and the counts must be
