@@ -186,6 +186,7 @@ void DestroyWindow() {
 
 int FailStart(const char *what) {
     WriteLogFormatted("%s: %s\n", what, SDL_GetError());
+    TellPlayer(("could not open a window: " + std::string(SDL_GetError())).c_str());
     DestroyWindow();
     SDL_Quit();
     return -1;
@@ -195,6 +196,21 @@ void MarkClosed() {
     if (kitWindowClosed) return;
     kitWindowClosed = true;
     if (window != nullptr) SDL_HideWindow(window);
+}
+
+// With no display to reach SDL settles for a driver that shows nothing, and the game would
+// play on unseen for ever; such a driver is only right when asked for by name (tests).
+bool WindowUnseen() {
+    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != 0) return false;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+        std::strcmp(driver, "dummy") != 0)
+        return false;
+    const char *display = SDL_getenv("DISPLAY");
+    if (display == nullptr || *display == 0) SDL_SetError("DISPLAY is not set");
+    else SDL_SetError("no X server answers at DISPLAY=%s", display);
+    return true;
 }
 
 // A renderer and streaming texture for a video driver that offers no window surface.
@@ -214,8 +230,11 @@ int SdlFaceStart(const char *titleUtf8) {
     // The window's surface stays in memory we blit to; SDL_FRAMEBUFFER_ACCELERATION in the
     // environment still overrides this.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        return FailStart("SDL_Init");
+    const int hushed = HushStandardError();
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    UnhushStandardError(hushed);
+    if (started != 0) return FailStart("SDL_Init");
+    if (WindowUnseen()) return FailStart("video driver");
     window = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               KitScreenWidth, KitScreenHeight, SDL_WINDOW_SHOWN);
     if (window == nullptr) return FailStart("SDL_CreateWindow");

@@ -67,6 +67,13 @@ int IndentLog(void);
 int OutdentLog(void);
 
 //------------------------------------------------------------------------------------------
+// Words for the player, apart from the log (which the game turns off): one line each on
+// standard error, "quorlin: " first
+//------------------------------------------------------------------------------------------
+void TellPlayer(const char *text);
+void ReportFailedLoad(const char *kind, const char *path);  // a picture, sound or text not loaded
+
+//------------------------------------------------------------------------------------------
 // Fatal path: logs the text and a newline, shuts the kit's systems down, exits with -1
 //------------------------------------------------------------------------------------------
 [[noreturn]] void AbortWithLog(const char *text);

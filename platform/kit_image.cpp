@@ -47,8 +47,10 @@ std::shared_ptr<ImageSheet> LoadSheet(const char *path) {
     mask.into = DecodeInto::Mask;
     int32_t result = LoadImageAndMask(path, nullptr, 0, 0, nullptr, 0, MaskSourceCompanion, &image,
                                       &mask, 0);
-    if (result < 0) return nullptr;
-    return MakeSheet(image, result == 0 ? &mask : nullptr);
+    std::shared_ptr<ImageSheet> sheet =
+        result < 0 ? nullptr : MakeSheet(image, result == 0 ? &mask : nullptr);
+    if (sheet == nullptr) ReportFailedLoad("picture", path);
+    return sheet;
 }
 
 // Tiles are loaded as one picture, so both entries log the same line.

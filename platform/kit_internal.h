@@ -74,3 +74,10 @@ void KitLogStart(const std::string &directory);  // StartKit: Log.txt there, emp
 void KitLogEnd(void);                       // EndKit: file closed, indentation back to 0
 void KitLogSetEnabled(bool enabled);        // SetLogFileOutput
 void KitFreeAllAllocations(void);           // EndKit: frees every block still tracked
+
+// Libraries under SDL (sound servers, ALSA, the display clients) print their own complaints
+// on standard error while SDL tries them one by one; they mean nothing to a player, and the
+// kit says in its own words what failed. Hush sends file 2 to /dev/null and returns what
+// Unhush needs to put it back (-1: nothing was changed).
+int HushStandardError(void);
+void UnhushStandardError(int saved);

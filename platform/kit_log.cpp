@@ -1,6 +1,6 @@
 /*******************************************************************************************
  *
- *  kit_log.cpp - the kit log, the fatal path and the tracked allocator
+ *  kit_log.cpp - the kit log, words for the player, the fatal path and the tracked allocator
  *
  *  Depends on: kit_core.cpp (the lock, the clock, EndKitSystems).
  *
@@ -10,6 +10,8 @@
  *      tab per IndentLog level. A text may end mid-line; the next one continues that line.
  *    - The allocator remembers every block, so EndKit can free what the input module and
  *      the file layer left, and a pointer it does not know is ignored rather than freed.
+ *    - What the player must know (no window, no sound, a resource that would not load) goes
+ *      to standard error whether or not the log is on: the game turns the log off.
  *
  *******************************************************************************************/
 #include <cstdarg>
@@ -17,6 +19,9 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/kit_host.h"
 #include "platform/kit_internal.h"
@@ -142,6 +147,37 @@ void AbortWithLog(const char *text) {
     WriteLogText("\n");
     EndKitSystems();
     std::exit(-1);
+}
+
+//------------------------------------------------------------------------------------------
+// Words for the player
+//------------------------------------------------------------------------------------------
+void TellPlayer(const char *text) { std::fprintf(stderr, "quorlin: %s\n", text); }
+
+void ReportFailedLoad(const char *kind, const char *path) {
+    const std::string name = KitShiftJisToUtf8(path != nullptr ? path : "");
+    std::fprintf(stderr, "quorlin: could not load the %s %s\n", kind, name.c_str());
+}
+
+int HushStandardError(void) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    if (saved < 0) return -1;
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || dup2(null, STDERR_FILENO) < 0) {
+        if (null >= 0) close(null);
+        close(saved);
+        return -1;
+    }
+    close(null);
+    return saved;
+}
+
+void UnhushStandardError(int saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 //------------------------------------------------------------------------------------------

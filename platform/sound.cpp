@@ -184,7 +184,10 @@ bool ChannelFinished(SoundChannel &c) {
 // file cannot be opened or decoded (the channel is then silent).
 int StartChannel(SoundChannel &c, const char *path, bool loop) {
     CloseChannel(c);
-    if (!OpenSoundFile(&c.decoder, path)) return -1;
+    if (!OpenSoundFile(&c.decoder, path)) {
+        ReportFailedLoad("sound", path);
+        return -1;
+    }
     c.converter = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(c.decoder.channels), c.decoder.rate,
                                      AUDIO_S16SYS, DeviceChannels, deviceRate);
     if (!c.converter) {
@@ -198,6 +201,7 @@ int StartChannel(SoundChannel &c, const char *path, bool loop) {
     RefillChannel(c, StartFrames);
     if (!c.decodedSinceRewind) {        // not one frame: a corrupt file plays nothing
         CloseChannel(c);
+        ReportFailedLoad("sound", path);
         return -1;
     }
     std::lock_guard<std::mutex> hold(mixLock);
@@ -240,22 +244,28 @@ void WaitForEffect() {
 int StartSound(void) {
     KitLockGuard guard;
     if (audioDevice != 0 || KitHeadlessFace()) return 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;     // no audio at all: run silently
-    audioSubsystemStarted = true;
-    SDL_AudioSpec want = {};
-    want.freq = WantedRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = DeviceChannels;
-    want.samples = 1024;
-    want.callback = MixCallback;
-    SDL_AudioSpec have = {};
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audioDevice == 0) {
+    const int hushed = HushStandardError();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        audioSubsystemStarted = true;
+        SDL_AudioSpec want = {};
+        want.freq = WantedRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = DeviceChannels;
+        want.samples = 1024;
+        want.callback = MixCallback;
+        SDL_AudioSpec have = {};
+        audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audioDevice != 0) deviceRate = have.freq;
+    }
+    if (audioDevice == 0 && audioSubsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioSubsystemStarted = false;
+    }
+    UnhushStandardError(hushed);
+    if (audioDevice == 0) {
+        TellPlayer("no sound device could be opened; the game runs silently");
         return 0;
     }
-    deviceRate = have.freq;
     {
         std::lock_guard<std::mutex> hold(mixLock);
         framesMixed = 0;

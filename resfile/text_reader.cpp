@@ -33,7 +33,9 @@ int32_t IsLeadByte(const unsigned char *p, int32_t charset) {
 
 FileHandle OpenTextFile(const char *path) {
     KitLockGuard lock;
-    return CallFileOpen(path, FileModeDirect, 1);
+    const FileHandle handle = CallFileOpen(path, FileModeDirect, 1);
+    if (handle == 0) ReportFailedLoad("text", path);
+    return handle;
 }
 
 int32_t CloseTextFile(FileHandle handle) {

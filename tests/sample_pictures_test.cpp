@@ -146,8 +146,8 @@ protected:
     static Picture Read(const char *name) { return ReadPicture(dir->path / name); }
     // A stage's still picture (the unclaimed field) and its alive one (what claims reveal).
     static std::pair<Picture, Picture> ReadStage(int stage) {
-        std::string number = "0" + std::to_string(stage);
-        return {Read((number + "-a.png").c_str()), Read((number + "-s.png").c_str())};
+        const std::string number = std::to_string(stage);
+        return {Read(("0" + number + "-a.png").c_str()), Read(("0" + number + "-s.png").c_str())};
     }
 
     static std::unique_ptr<TempDir> dir;
