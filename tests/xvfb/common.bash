@@ -24,11 +24,14 @@ start_xvfb() {
     return 1
 }
 
-# A run folder with sample resources: sets $RUN_DIR.
+# A run folder as the play command makes it: the sample resources packed into res.dat,
+# nothing loose. The packer is built beside the sample generator. Sets $RUN_DIR.
 make_run_dir() {
     local samples=$1
     RUN_DIR=$(mktemp -d)
-    "$samples" "$RUN_DIR/res" >/dev/null
+    "$samples" "$RUN_DIR/staging/res" >/dev/null
+    "$(dirname "$samples")/archive_writer" "$RUN_DIR/res.dat" "$RUN_DIR/staging/res" >/dev/null
+    rm -rf "$RUN_DIR/staging"
 }
 
 # Waits until the game's window is mapped; prints its id.
