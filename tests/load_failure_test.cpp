@@ -2,6 +2,7 @@
 // error, one line naming the file, while the log stays off; what loads says nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/sound.h"
 #include "resfile/file_table.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/test_support.h"
@@ -96,7 +98,14 @@ TEST_F(LoadFailure, PicturesAndTextNameTheFileThatFailed) {
 }
 
 TEST_F(LoadFailure, SoundsNameTheFileThatFailedEachTimeItIsAskedFor) {
-    Start(false);   // SDL's dummy drivers: a device is open, so the files are read
+    // SDL's dummy drivers: a device is open, so the files are read.
+    const char *driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver != nullptr ? driver : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Start(false);
+    if (driver != nullptr) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(IsSoundDeviceOpen(), 1);
     for (const char *path : {".\\res\\missing.mp3", ".\\res\\garbage.mp3", ".\\packed\\t.mp3"}) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
