@@ -38,6 +38,7 @@ void StartFuzzKit(void) {
 
 void CheckNoTrackedBlocks(void) {
     PurgeIdleArchives();
+    ReleaseArchiveBuffers();  // the expansion buffers kept for the next member are not leaks
     KitClearCallLog();  // the headless kit logs every load; kept, it would grow without end
     size_t live = KitLiveAllocations();
     if (live != baselineBlocks)
