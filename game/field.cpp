@@ -69,10 +69,11 @@ void DrawCellBlock(int32_t x, int32_t y, int32_t columns, int32_t rows, int32_t 
     }
 }
 
-// RedrawDirtyCells hands the kit blocks rather than single cells: dirty cells of one value
-// that follow each other down a column form a run, and the same run in the next columns
-// widens it into a block. A repaint after a stage reset is then a handful of large copies
-// instead of 120,000 two-pixel ones; the pixels are the same.
+// RedrawDirtyCells and DrawAllCells hand the kit blocks rather than single cells: cells of
+// one value that follow each other down a column form a run, and the same run in the next
+// columns widens it into a block. A repaint after a stage reset, or the continue screen's
+// whole field, is then a handful of large copies instead of 120,000 two-pixel ones; the
+// pixels are the same.
 struct PendingBlock {
     int32_t firstX;     // first column of the block
     int32_t lastX;      // last column so far
@@ -241,6 +242,21 @@ void RedrawDirtyCells(void) {
             int32_t first = y;
             int32_t cell = cells[y];
             for (; y < FieldHeightCells && counts[y] > 0 && cells[y] == cell; y++) counts[y]--;
+            AddRun(x, first, y - first, cell);
+        }
+        FlushBlocksEndedBefore(x);
+    }
+    FlushBlocksEndedBefore(FieldWidthCells);
+}
+
+void DrawAllCells(void) {
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        const std::array<int32_t, FieldHeightCells> &cells = fieldGrid[x];
+        int32_t y = 0;
+        while (y < FieldHeightCells) {
+            int32_t first = y;
+            int32_t cell = cells[y];
+            for (; y < FieldHeightCells && cells[y] == cell; y++) {}
             AddRun(x, first, y - first, cell);
         }
         FlushBlocksEndedBefore(x);

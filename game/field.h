@@ -90,3 +90,4 @@ int32_t ProbeBoxCells(int32_t px, int32_t py, int32_t w, int32_t h, int32_t mode
 void DrawFieldFrame(void);                  // the black frame around the field, every play frame
 void DrawFieldCell(int32_t x, int32_t y);   // one cell (cell coordinates) by its fieldGrid value
 void RedrawDirtyCells(void);                // each cell counted above 0: drawn, count - 1
+void DrawAllCells(void);                    // every cell, as DrawFieldCell would; counts untouched

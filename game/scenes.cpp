@@ -366,11 +366,9 @@ void RunContinueFrame(void) {
     // The translucent overlay needs a fresh field under it every frame. Counts may go below
     // 0 here: both answers reset the stage before play reads them again.
     DrawFieldFrame();
-    for (int32_t x = 0; x < FieldWidthCells; x++) {
-        for (int32_t y = 0; y < FieldHeightCells; y++) {
-            DrawFieldCell(x, y);
-            redrawGrid[x][y] -= 1;
-        }
+    DrawAllCells();
+    for (std::array<int32_t, FieldHeightCells> &counts : redrawGrid) {
+        for (int32_t &count : counts) count -= 1;
     }
     DrawEnemies();
     DrawBullets();

@@ -458,6 +458,19 @@ void FillRandomField(uint32_t seed) {
     redrawColumns.fill(true);
 }
 
+// The back buffer holds exactly the pixels given.
+void ExpectScreenShows(const std::vector<uint16_t> &pixels, const char *what) {
+    int32_t wrongPixels = 0;
+    for (int32_t y = 0; y < ScreenHeight; y++) {
+        for (int32_t x = 0; x < ScreenWidth; x++) {
+            if (pixels[y * ScreenWidth + x] != KitReadPixel(x, y) && wrongPixels++ < 5) {
+                ADD_FAILURE() << what << ": screen pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrongPixels, 0) << what;
+}
+
 // The repaint hands the kit whole blocks of like cells; the picture and the counts must be
 // those that drawing every dirty cell alone gives.
 void ExpectRepaintMatchesCellByCell(const char *what) {
@@ -476,15 +489,27 @@ void ExpectRepaintMatchesCellByCell(const char *what) {
         }
     }
     EXPECT_EQ(wrongCounts, 0) << what;
-    int32_t wrongPixels = 0;
-    for (int32_t y = 0; y < ScreenHeight; y++) {
-        for (int32_t x = 0; x < ScreenWidth; x++) {
-            if (repainted[y * ScreenWidth + x] != KitReadPixel(x, y) && wrongPixels++ < 5) {
-                ADD_FAILURE() << what << ": screen pixel (" << x << ", " << y << ")";
-            }
-        }
+    ExpectScreenShows(repainted, what);
+}
+
+// The continue screen's whole-field draw hands the kit blocks as well: the same picture as
+// drawing every cell alone, and no count moves.
+void ExpectAllCellsMatchCellByCell(const char *what, int opacity = 255) {
+    CellGrid countsBefore = redrawGrid;
+    FieldDrawing::PaintFieldWithMarker();
+    SetBlend(BlendModeAlpha, opacity);
+    DrawAllCells();
+    SetBlend(BlendModeNone, 0);
+    std::vector<uint16_t> drawn(KitBackBuffer(), KitBackBuffer() + ScreenWidth * ScreenHeight);
+    EXPECT_TRUE(redrawGrid == countsBefore) << what;
+
+    FieldDrawing::PaintFieldWithMarker();
+    SetBlend(BlendModeAlpha, opacity);
+    for (int32_t x = 0; x < FieldWidthCells; x++) {
+        for (int32_t y = 0; y < FieldHeightCells; y++) DrawFieldCell(x, y);
     }
-    EXPECT_EQ(wrongPixels, 0) << what;
+    SetBlend(BlendModeNone, 0);
+    ExpectScreenShows(drawn, what);
 }
 
 TEST_F(FieldDrawing, RepaintMatchesDrawingEachDirtyCellAlone) {
@@ -500,6 +525,17 @@ TEST_F(FieldDrawing, RepaintMatchesCellByCellWithPicturesTooSmallOrMissing) {
     uncapturedPicture = -1;
     FillRandomField(99);
     ExpectRepaintMatchesCellByCell("small and missing pictures");
+    ExpectAllCellsMatchCellByCell("all cells, small and missing pictures");
+}
+
+TEST_F(FieldDrawing, WholeFieldDrawMatchesDrawingEachCellAlone) {
+    FillRandomField(4321);
+    ExpectAllCellsMatchCellByCell("random field");
+    // Under a blend each pixel is still blended once.
+    ExpectAllCellsMatchCellByCell("random field, blended", 160);
+    // One value over the whole field: a single block.
+    for (auto &column : fieldGrid) column.fill(CellCaptured);
+    ExpectAllCellsMatchCellByCell("all claimed");
 }
 
 TEST_F(FieldDrawing, UnknownCellValuesAndCellsOutsideDrawNothing) {
