@@ -1,9 +1,13 @@
 // lock_bench.cpp - the kit's API lock: one uncontended enter and leave, the same nested inside
 // a held lock, a cheap kit entry that takes it, and a std::recursive_mutex pair as the peer
-// (the form the lock had before). Compare the pair against the peer within one run.
+// (the form the lock had before). Compare the pair against the peer within one run. While
+// the process has one thread, as on the headless face, the lock's ends are plain stores; the
+// Threaded runs keep a second thread alive, as the real face does, and run last.
 #include <benchmark/benchmark.h>
 
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -51,5 +55,35 @@ void BM_IsWindowActive(benchmark::State &state) {
     EndKit();
 }
 BENCHMARK(BM_IsWindowActive)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Runs body while a second thread waits for it to end.
+template <typename Body>
+void WithSecondThread(Body body) {
+    std::promise<void> done;
+    std::thread other([finished = done.get_future()] { finished.wait(); });
+    body();
+    done.set_value();
+    other.join();
+}
+
+void BM_KitLockPairThreaded(benchmark::State &state) {
+    WithSecondThread([&] {
+        for (auto _ : state) {
+            EnterKitLock();
+            LeaveKitLock();
+        }
+    });
+}
+BENCHMARK(BM_KitLockPairThreaded)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RecursiveMutexPairThreaded(benchmark::State &state) {
+    WithSecondThread([&] {
+        for (auto _ : state) {
+            PeerEnter();
+            PeerLeave();
+        }
+    });
+}
+BENCHMARK(BM_RecursiveMutexPairThreaded)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -45,11 +45,6 @@ constexpr int PumpKeeperPeriodMs = 17;      // one keeper pass per period
 constexpr int StartDirectorySize = 1024;    // getDirectory writes at least 256 bytes
 
 //------------------------------------------------------------------------------------------
-// The API lock's mutex; kitLockDepth makes it re-entrant (kit entries call one another)
-//------------------------------------------------------------------------------------------
-std::mutex kitMutex;
-
-//------------------------------------------------------------------------------------------
 // Settings made before StartKit; they hold for every later start
 //------------------------------------------------------------------------------------------
 std::string windowTitleShiftJis;            // as given, converted where it is shown
@@ -371,12 +366,21 @@ int SeedRandom(uint32_t seed) {
 // Host services
 //------------------------------------------------------------------------------------------
 constinit thread_local int kitLockDepth = 0;
+constinit std::atomic<int> kitLockWord{0};
 
-void AcquireKitMutex(void) { kitMutex.lock(); }
-void ReleaseKitMutex(void) { kitMutex.unlock(); }
+void WaitForKitLock(void) {
+    // Marks the word as waited on before sleeping, so that the holder's leave wakes a thread.
+    while (kitLockWord.exchange(2, std::memory_order_acquire) != 0)
+        kitLockWord.wait(2, std::memory_order_relaxed);
+}
+
+void WakeKitLockWaiter(void) { kitLockWord.notify_one(); }
 
 bool TryEnterKitLock(void) {
-    if (kitLockDepth == 0 && !kitMutex.try_lock()) return false;
+    if (kitLockDepth == 0) {
+        int free = 0;
+        if (!kitLockWord.compare_exchange_strong(free, 1, std::memory_order_acquire)) return false;
+    }
     ++kitLockDepth;
     return true;
 }

@@ -8,27 +8,44 @@
  *******************************************************************************************/
 #pragma once
 
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
 
 //------------------------------------------------------------------------------------------
-// The API lock: one mutex taken by every public kit entry, re-entrant on its own thread
+// The API lock: one lock word taken by every public kit entry, re-entrant on its own thread
 //------------------------------------------------------------------------------------------
 // Each thread counts how deep it holds the lock: only the outermost enter and leave touch the
-// mutex, and a nested entry touches nothing shared. The count is the thread's own, so reading
-// it needs no ordering.
+// word, and a nested entry touches nothing shared. The count is the thread's own, so reading
+// it needs no ordering. The word is 0 when free, 1 when held, 2 when held while another
+// thread may sleep on it. While the process has one thread nothing can contend, so the
+// outermost enter and leave are plain stores, as in the C library's own mutex; a thread
+// started later sees the word as its starter left it, and from then on both are atomic.
 extern constinit thread_local int kitLockDepth;
-void AcquireKitMutex(void);
-void ReleaseKitMutex(void);
+extern constinit std::atomic<int> kitLockWord;
+void WaitForKitLock(void);          // the outermost enter found the word held: sleeps for it
+void WakeKitLockWaiter(void);       // the outermost leave found a thread asleep on it
 
 inline void EnterKitLock(void) {
-    if (kitLockDepth == 0) AcquireKitMutex();
-    ++kitLockDepth;
+    if (kitLockDepth++ != 0) return;
+    if (__libc_single_threaded && kitLockWord.load(std::memory_order_relaxed) == 0) {
+        kitLockWord.store(1, std::memory_order_relaxed);
+        return;
+    }
+    int free = 0;
+    if (!kitLockWord.compare_exchange_strong(free, 1, std::memory_order_acquire)) WaitForKitLock();
 }
 
 inline void LeaveKitLock(void) {
-    if (--kitLockDepth == 0) ReleaseKitMutex();
+    if (--kitLockDepth != 0) return;
+    if (__libc_single_threaded) {
+        kitLockWord.store(0, std::memory_order_relaxed);
+        return;
+    }
+    if (kitLockWord.exchange(0, std::memory_order_release) == 2) WakeKitLockWaiter();
 }
 
 bool TryEnterKitLock(void);     // EnterKitLock unless another thread holds it: true if taken

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "input/input.h"
 #include "platform/headless.h"
@@ -452,6 +455,34 @@ TEST(KitLock, NestedHoldKeepsOtherThreadsOutUntilTheLastLeave) {
         EXPECT_TRUE(entered);
         EXPECT_TRUE(TryFromOtherThread()) << "free again after depth " << depth;
     }
+}
+
+// Entered while the process has one thread, the lock keeps out a thread started afterwards,
+// and the leave wakes it. Runs in a fresh process, which has a single thread until the test
+// starts one; an alarm ends a child whose waiter is never woken.
+TEST(KitLockDeathTest, HeldBeforeASecondThreadStartsKeepsItOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            if (!__libc_single_threaded) {
+                std::fputs("the child already has a second thread\n", stderr);
+                std::_Exit(2);
+            }
+            EnterKitLock();
+            std::atomic<bool> entered{false};
+            std::thread waiter([&] {
+                KitLockGuard lock;
+                entered = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const bool early = entered || TryFromOtherThread();
+            LeaveKitLock();
+            waiter.join();
+            if (early) std::fputs("a second thread got in while the lock was held\n", stderr);
+            std::_Exit(early || !entered ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Threads entering at various depths, by blocking and by trying, are never inside together
