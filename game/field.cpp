@@ -33,6 +33,14 @@ CellSpan ClipSpan(CellSpan span, int64_t cells) {
     return {std::max<int64_t>(span.first, 0), std::min<int64_t>(span.last, cells)};
 }
 
+// A column of fresh marks: MarkRectForRedraw copies a span of it, which moves many counts a
+// store, instead of storing counts one at a time (the bullets mark some 400,000 a frame).
+constexpr std::array<int32_t, FieldHeightCells> markedColumn = [] {
+    std::array<int32_t, FieldHeightCells> column{};
+    column.fill(RedrawMarkCount);
+    return column;
+}();
+
 bool IsTrailCell(int32_t cell) { return cell >= CellTrailUp && cell <= CellTrailRight; }
 
 int32_t EndProbe(int32_t result) {
@@ -135,8 +143,10 @@ void MarkRectForRedraw(int32_t px, int32_t py, int32_t w, int32_t h) {
     // column or row than it covers, which is harmless for repainting.
     CellSpan xs = ClipSpan({px / 2, (int64_t{px} + w) / 2 + 1}, FieldWidthCells);
     CellSpan ys = ClipSpan({py / 2, (int64_t{py} + h) / 2 + 1}, FieldHeightCells);
+    if (ys.first >= ys.last) return;    // wholly above or below the field
     for (int64_t x = xs.first; x < xs.last; x++) {
-        for (int64_t y = ys.first; y < ys.last; y++) redrawGrid[x][y] = RedrawMarkCount;
+        std::copy(markedColumn.begin() + ys.first, markedColumn.begin() + ys.last,
+                  redrawGrid[x].begin() + ys.first);
         redrawColumns[x] = true;
     }
 }
@@ -179,6 +189,7 @@ int32_t ProbeBoxCells(int32_t px, int32_t py, int32_t w, int32_t h, int32_t mode
     for (int64_t x = xs.first; x < xs.last; x++) {
         for (int64_t y = ys.first; y < ys.last; y++) {
             int32_t cell = fieldGrid[x][y];
+            if (cell == CellEmpty) continue;    // decides nothing in any mode; most of the field
             switch (mode) {
                 case ProbeModeSolid:
                     if (cell == CellCaptured || cell == CellBorder) return EndProbe(1);
