@@ -13,12 +13,6 @@
 
 namespace {
 
-// Record fields, as the archive lays them out.
-constexpr uint32_t RecordAttributes = 4;
-constexpr uint32_t RecordDataOffset = 32;
-constexpr uint32_t DirectoryEntryCount = 8;
-constexpr uint32_t DirectoryFirstEntry = 12;
-
 // Bounds of our own walk, so a cyclic or huge table cannot make one input slow.
 constexpr int WalkDepthMax = 6;
 constexpr size_t WalkMembersMax = 64;
@@ -51,8 +45,8 @@ void WalkDirectory(Walk &walk, uint32_t directoryOffset, const std::string &pref
     if (depth > WalkDepthMax || !Inside(a, at, ArchiveDirectoryRecordSize) || !walk.visited.insert(directoryOffset).second)
         return;
     const uint8_t *dir = a->headerBlock + at;
-    uint32_t count = LoadArchiveU32(dir + DirectoryEntryCount);
-    uint32_t first = LoadArchiveU32(dir + DirectoryFirstEntry);
+    uint32_t count = LoadArchiveU32(dir + ArchiveDirectoryEntryCount);
+    uint32_t first = LoadArchiveU32(dir + ArchiveDirectoryFirstEntry);
     uint32_t recordSize = uint32_t(ArchiveRecordSize(a));
     for (uint32_t i = 0; i < count && walk.members.size() < WalkMembersMax; ++i) {
         uint64_t record = uint64_t(a->header.fileTableOffset) + first + uint64_t(i) * recordSize;
@@ -62,8 +56,8 @@ void WalkDirectory(Walk &walk, uint32_t directoryOffset, const std::string &pref
         if (name.empty() || name.find_first_of("\\/") != std::string::npos) continue;
         std::string path = prefix.empty() ? name : prefix + "\\" + name;
         if (path.size() > MemberPathMax) continue;
-        if (LoadArchiveU32(r + RecordAttributes) & ArchiveDirectoryAttribute)
-            WalkDirectory(walk, LoadArchiveU32(r + RecordDataOffset), path, depth + 1);
+        if (LoadArchiveU32(r + ArchiveRecordAttributes) & ArchiveDirectoryAttribute)
+            WalkDirectory(walk, LoadArchiveU32(r + ArchiveRecordDataOffset), path, depth + 1);
         else
             walk.members.push_back(path);
     }

@@ -31,6 +31,15 @@ constexpr uint16_t ArchiveVersionPacked = 2;        // from here: 44-byte record
 constexpr int ArchiveFileRecordSize = 40;           // versions 0 and 1
 constexpr int ArchivePackedFileRecordSize = 44;     // versions 2 and 3
 constexpr int ArchiveDirectoryRecordSize = 16;
+// Field offsets of a file record and a directory record.
+constexpr int ArchiveRecordNameOffset = 0;
+constexpr int ArchiveRecordAttributes = 4;
+constexpr int ArchiveRecordDataOffset = 32;
+constexpr int ArchiveRecordDataSize = 36;
+constexpr int ArchiveRecordPackedSize = 40;
+constexpr int ArchiveDirectoryParentOffset = 4;
+constexpr int ArchiveDirectoryEntryCount = 8;
+constexpr int ArchiveDirectoryFirstEntry = 12;
 constexpr uint32_t ArchiveDirectoryAttribute = 0x10;
 constexpr uint32_t ArchiveStoredMarker = 0xFFFFFFFFu;   // packedSize of a member stored as is
 constexpr uint32_t ArchiveNoParent = 0xFFFFFFFFu;

@@ -20,16 +20,6 @@ namespace {
 
 constexpr char Separator = '\\';
 
-// Field offsets of a file record and a directory record.
-constexpr int RecordNameOffset = 0;
-constexpr int RecordAttributes = 4;
-constexpr int RecordDataOffset = 32;
-constexpr int RecordDataSize = 36;
-constexpr int RecordPackedSize = 40;
-constexpr int DirectoryParentOffset = 4;
-constexpr int DirectoryEntryCount = 8;
-constexpr int DirectoryFirstEntry = 12;
-
 // The most a compressed block can expand per stream byte: a 4-byte match of 8,195 bytes.
 constexpr uint64_t MaxExpansionPerByte = 2049;
 
@@ -71,27 +61,27 @@ bool NameMatches(const ArchiveState *archive, uint32_t nameOffset, const NameKey
 const uint8_t *FindRecord(const ArchiveState *archive, const NameKey *key, bool directory) {
     if (key->wordCount == 0) return nullptr;
     const uint8_t *dir = archive->currentDirectory;
-    uint32_t count = LoadArchiveU32(dir + DirectoryEntryCount);
-    uint32_t first = LoadArchiveU32(dir + DirectoryFirstEntry);
+    uint32_t count = LoadArchiveU32(dir + ArchiveDirectoryEntryCount);
+    uint32_t first = LoadArchiveU32(dir + ArchiveDirectoryFirstEntry);
     uint32_t recordSize = uint32_t(ArchiveRecordSize(archive));
     uint64_t tableSize = BlockSize(archive) - archive->header.fileTableOffset;
     if (uint64_t(first) + uint64_t(count) * recordSize > tableSize) return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t *record = archive->fileTable + first + uint64_t(i) * recordSize;
-        bool isDirectory = (LoadArchiveU32(record + RecordAttributes) & ArchiveDirectoryAttribute) != 0;
-        if (isDirectory == directory && NameMatches(archive, LoadArchiveU32(record + RecordNameOffset), key))
+        bool isDirectory = (LoadArchiveU32(record + ArchiveRecordAttributes) & ArchiveDirectoryAttribute) != 0;
+        if (isDirectory == directory && NameMatches(archive, LoadArchiveU32(record + ArchiveRecordNameOffset), key))
             return record;
     }
     return nullptr;
 }
 
 uint64_t EntryDataStart(const ArchiveEntryStream *stream) {
-    return uint64_t(stream->archive->header.dataOffset) + LoadArchiveU32(stream->entry + RecordDataOffset);
+    return uint64_t(stream->archive->header.dataOffset) + LoadArchiveU32(stream->entry + ArchiveRecordDataOffset);
 }
 
 bool IsPacked(const ArchiveState *archive, const uint8_t *record) {
     return archive->header.version >= ArchiveVersionPacked &&
-           LoadArchiveU32(record + RecordPackedSize) != ArchiveStoredMarker;
+           LoadArchiveU32(record + ArchiveRecordPackedSize) != ArchiveStoredMarker;
 }
 
 //------------------------------------------------------------------------------------------
@@ -202,7 +192,7 @@ int32_t MakeNameKey(NameKey *key, const char *text, int32_t *countOut) {
 int32_t EnterArchiveDirectory(ArchiveState *archive, const NameKey *key) {
     const uint8_t *record = FindRecord(archive, key, true);
     if (record == nullptr) return -1;
-    const uint8_t *dir = DirectoryAt(archive, LoadArchiveU32(record + RecordDataOffset));
+    const uint8_t *dir = DirectoryAt(archive, LoadArchiveU32(record + ArchiveRecordDataOffset));
     if (dir == nullptr) return -1;
     archive->currentDirectory = dir;
     return 0;
@@ -216,7 +206,7 @@ int32_t SetArchiveDirectory(ArchiveState *archive, const char *path, int32_t res
         return 0;
     }
     if (std::strcmp(path, "..") == 0) {
-        uint32_t parent = LoadArchiveU32(archive->currentDirectory + DirectoryParentOffset);
+        uint32_t parent = LoadArchiveU32(archive->currentDirectory + ArchiveDirectoryParentOffset);
         const uint8_t *dir = parent == ArchiveNoParent ? nullptr : DirectoryAt(archive, parent);
         if (dir == nullptr) return -1;
         archive->currentDirectory = dir;
@@ -277,10 +267,10 @@ int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, cons
 
     // The member's bytes must lie inside the archive file, and a compressed block must be
     // able to expand to the size its record gives.
-    uint64_t start = uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + RecordDataOffset);
-    uint32_t dataSize = LoadArchiveU32(record + RecordDataSize);
+    uint64_t start = uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + ArchiveRecordDataOffset);
+    uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
     bool packed = IsPacked(archive, record);
-    uint32_t packedSize = packed ? LoadArchiveU32(record + RecordPackedSize) : 0;
+    uint32_t packedSize = packed ? LoadArchiveU32(record + ArchiveRecordPackedSize) : 0;
     uint32_t stored = packed ? packedSize : dataSize;
     if (dataSize > uint32_t(INT32_MAX) || start + stored > archive->file->size) return -1;
     if (packed && (packedSize < CompressedBlockHeaderSize ||
@@ -339,7 +329,7 @@ int32_t SeekArchiveEntry(ArchiveEntryStream *stream, int32_t offset, int32_t ori
 }
 
 uint32_t ArchiveEntryDataSize(const ArchiveEntryStream *stream) {
-    return LoadArchiveU32(stream->entry + RecordDataSize);
+    return LoadArchiveU32(stream->entry + ArchiveRecordDataSize);
 }
 
 void ReleaseArchiveBuffers(void) {
