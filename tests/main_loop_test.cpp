@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -173,6 +174,7 @@ enum class Obstacle {
     None,
     TempNameIsAFolder,      // the temporary file cannot be made
     TempWriteFails,         // files take no more than 4 bytes (as on a full disk)
+    InPlaceWriteFails,      // no temporary file, and files take no more than 4 bytes
     ReadOnlyFolder,         // the run folder takes no new file
     ReadOnlyFile,           // score.dat cannot be written
     NoWriteBits,            // score.dat has no write bits, which root writes through
@@ -254,6 +256,40 @@ private:
     void (*signal_)(int) = SIG_DFL;
 };
 
+// Standard error into a pipe: unlike gtest's capture file, a pipe is not held to the file size
+// limit the full-disk cases set.
+class StderrPipe {
+public:
+    StderrPipe() {
+        std::fflush(stderr);
+        if (pipe(ends_) == 0) {
+            saved_ = dup(STDERR_FILENO);
+            dup2(ends_[1], STDERR_FILENO);
+        }
+    }
+    ~StderrPipe() { Take(); }
+    StderrPipe(const StderrPipe &) = delete;
+    StderrPipe &operator=(const StderrPipe &) = delete;
+
+    std::string Take() {
+        std::string text;
+        if (saved_ < 0) return text;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        close(ends_[1]);
+        saved_ = -1;
+        char chunk[256];
+        for (ssize_t n; (n = read(ends_[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+        close(ends_[0]);
+        return text;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
 void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
     const fs::path file = folder / "score.dat", temp = folder / "score.dat.tmp";
     for (const SaveCase &c : cases) {
@@ -264,7 +300,9 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
             WriteWholeFile(file, ScoreBytes(5000, 1));
             fs::permissions(file, fs::perms(0640));
         }
-        if (c.obstacle == Obstacle::TempNameIsAFolder) fs::create_directory(temp);
+        const bool tempIsAFolder =
+            c.obstacle == Obstacle::TempNameIsAFolder || c.obstacle == Obstacle::InPlaceWriteFails;
+        if (tempIsAFolder) fs::create_directory(temp);
         std::unique_ptr<ReadOnly> readOnly;
         if (c.obstacle == Obstacle::ReadOnlyFolder) readOnly = std::make_unique<ReadOnly>(folder);
         if (c.obstacle == Obstacle::ReadOnlyFile) readOnly = std::make_unique<ReadOnly>(file);
@@ -279,10 +317,21 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
 
         highScore = 777;
         gameCleared = 0;
+        StderrPipe stderrPipe;
         {
             std::unique_ptr<FileSizeLimit> limit;
-            if (c.obstacle == Obstacle::TempWriteFails) limit = std::make_unique<FileSizeLimit>(4);
+            if (c.obstacle == Obstacle::TempWriteFails || c.obstacle == Obstacle::InPlaceWriteFails)
+                limit = std::make_unique<FileSizeLimit>(4);
             EXPECT_EQ(SaveScoreFile(), saved);
+        }
+        // A failed save says so once, naming the file and why.
+        const std::string told = stderrPipe.Take();
+        if (saved) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_EQ(told.rfind("quorlin: could not save the high score to score.dat: ", 0), 0u) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            EXPECT_GT(told.size(), std::string("quorlin: could not save the high score to score.dat: \n").size());
         }
         if (saved) {
             EXPECT_EQ(ReadWholeFile(file), ScoreBytes(777, 0));
@@ -295,7 +344,7 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
             EXPECT_EQ(fs::status(file).permissions(), mode);
         }
         // Nothing is left behind but what the case put there.
-        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), c.obstacle == Obstacle::TempNameIsAFolder);
+        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), tempIsAFolder);
         readOnly.reset();
     }
 }
@@ -309,6 +358,8 @@ TEST_F(MainLoopTest, ScoreSaveReplacesSafelyOrWritesInPlace) {
         {"temporary file cannot be made: written in place", true, Obstacle::TempNameIsAFolder, true},
         {"temporary file cannot be made, no score file", false, Obstacle::TempNameIsAFolder, true},
         {"failed write keeps the old file", true, Obstacle::TempWriteFails, false},
+        {"failed write in place keeps the old file whole", true, Obstacle::InPlaceWriteFails, false},
+        {"failed write in place leaves no file", false, Obstacle::InPlaceWriteFails, false},
     });
 }
 
