@@ -23,11 +23,16 @@ void BM_KitLockPair(benchmark::State &state) {
 }
 BENCHMARK(BM_KitLockPair)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The enter and leave are inline: without the barriers the compiler folds the nested pair
+// into nothing. Between kit calls the depth lives in memory, so each end here loads, tests
+// and stores it as a nested entry in the kit does.
 void BM_KitLockNestedPair(benchmark::State &state) {
     EnterKitLock();
     for (auto _ : state) {
         EnterKitLock();
+        benchmark::ClobberMemory();
         LeaveKitLock();
+        benchmark::ClobberMemory();
     }
     LeaveKitLock();
 }

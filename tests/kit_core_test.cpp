@@ -489,9 +489,10 @@ TEST(KitLockDeathTest, HeldBeforeASecondThreadStartsKeepsItOut) {
 // and lose no update of what the lock guards.
 TEST(KitLock, ThreadsNeverOverlapInside) {
     constexpr int Threads = 4, Rounds = 20000;
-    bool inside = false;     // plain on purpose: only the lock orders these
+    // `inside` and `overlaps` are atomic so that the compiler keeps every store and the check
+    // sees another thread inside; `total` is plain on purpose: only the lock orders it.
+    std::atomic<int> inside{0}, overlaps{0};
     long total = 0;
-    int overlaps = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
@@ -503,10 +504,10 @@ TEST(KitLock, ThreadsNeverOverlapInside) {
                     EnterKitLock();
                 }
                 for (int i = 1; i < depth; ++i) EnterKitLock();
-                if (inside) ++overlaps;
-                inside = true;
+                if (inside.fetch_add(1, std::memory_order_relaxed) != 0) overlaps.fetch_add(1);
                 ++total;
-                inside = false;
+                if (round % 16 == 0) std::this_thread::yield();  // held a while: others pile up
+                inside.fetch_sub(1, std::memory_order_relaxed);
                 for (int i = 0; i < depth; ++i) LeaveKitLock();
             }
         });
@@ -514,7 +515,7 @@ TEST(KitLock, ThreadsNeverOverlapInside) {
     for (std::thread &thread : threads) thread.join();
     EnterKitLock();
     EXPECT_EQ(total, long(Threads) * Rounds);
-    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(overlaps.load(), 0);
     LeaveKitLock();
 }
 
