@@ -114,6 +114,7 @@ bool RunPngDecode(PngJob &job, DecodedImage *out) {
     png_read_info(png, info);
     bool mayBeClear = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    out->formatAlpha = mayBeClear;
 
     // Everything to 8-bit RGBA: palettes and small depths expanded, tRNS to alpha,
     // 16-bit samples stripped, grey widened, and an opaque filler where no alpha exists.

@@ -54,6 +54,8 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;                  // a picture: some pixel is not fully opaque
+    bool formatAlpha = false;               // the file carries alpha (a PNG alpha channel or
+                                            // transparency chunk), whatever its values
     PixelVector<uint16_t> colour;
     PixelVector<uint8_t> plane;
 };

@@ -16,8 +16,14 @@
  *    - Handle -1, or any value never issued, draws and deletes nothing. Handle 0 is never
  *      issued.
  *    - Every text is Shift-JIS (code page 932); it is converted only where it is rendered.
- *    - A picture with alpha (PNG alpha, a transparency chunk, or an "_a" mask file) blends
- *      pixel by pixel; the transparent flag of the image draws concerns pictures without.
+ *    - Whether a picture has alpha is decided by its files' format, never by the values in
+ *      them: a PNG with an alpha channel (grey + alpha or RGBA) or a transparency chunk has
+ *      alpha, and so has any picture whose "_a" mask file loads (the mask's alpha then
+ *      replaces the PNG's). A picture with alpha is drawn by it, pixel by pixel, and the
+ *      transparent flag of the image draws does nothing to it: an alpha of 255 everywhere
+ *      draws every pixel, black included. A picture without alpha (an RGB, grey or palette
+ *      PNG without a transparency chunk, a JPEG) is opaque, and under the flag its black
+ *      pixels (RGB565 0) are not drawn.
  *    - Files are opened through the file function table (resfile/file_table.h), never
  *      directly, so images and sounds may come from archives.
  *
@@ -68,7 +74,7 @@ int PresentScreen(void);                                    // show the back buf
 KitColor MakeColor(int red, int green, int blue);           // 0..255 each to RGB565
 int DrawRectangle(int x1, int y1, int x2, int y2, KitColor colour, int fill);  // right, bottom edges excluded
 int SetBlend(int mode, int param);                          // BlendModeNone or BlendModeAlpha with 0..255
-int DrawImage(int x, int y, int image, int transparent);    // transparent 1: black pixels are not drawn
+int DrawImage(int x, int y, int image, int transparent);    // transparent 1: a picture without alpha leaves black undrawn
 int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
                   int image, int transparent, int mirror);  // a rectangle of the image, clipped both sides
 int DrawImageRotated(int x, int y, double scale, double angle,

@@ -466,7 +466,8 @@ int DrawImage(int x, int y, int image, int transparent) {
     KitLockGuard lock;
     const KitImage *found = FindImage(image);
     if (found == nullptr) return -1;
-    DrawImageRect(*found, x, y, 0, 0, found->width, found->height, transparent != 0, false);
+    DrawImageRect(*found, x, y, 0, 0, found->width, found->height, KeysBlack(*found, transparent),
+                  false);
     return 0;
 }
 
@@ -475,8 +476,9 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height, int i
     KitLockGuard lock;
     const KitImage *found = FindImage(image);
     if (found == nullptr) return -1;
-    if (!DrawPlainInside(*found, x, y, srcX, srcY, width, height, transparent, mirror))
-        DrawImageRect(*found, x, y, srcX, srcY, width, height, transparent != 0, mirror != 0);
+    const bool keyed = KeysBlack(*found, transparent);
+    if (!DrawPlainInside(*found, x, y, srcX, srcY, width, height, keyed, mirror))
+        DrawImageRect(*found, x, y, srcX, srcY, width, height, keyed, mirror != 0);
     return 0;
 }
 
@@ -485,7 +487,7 @@ int DrawImageRotated(int x, int y, double scale, double angle, int image, int tr
     KitLockGuard lock;
     const KitImage *found = FindImage(image);
     if (found == nullptr) return -1;
-    DrawImageTurned(*found, x, y, scale, angle, transparent != 0, mirror != 0);
+    DrawImageTurned(*found, x, y, scale, angle, KeysBlack(*found, transparent), mirror != 0);
     return 0;
 }
 

@@ -25,6 +25,8 @@ struct ImageSheet {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;          // alpha holds a value per pixel; otherwise every pixel is opaque
+    bool blackKeyed = true;         // the transparent flag leaves black undrawn: the picture has
+                                    // no alpha by its format (no PNG alpha, no "_a" mask)
     PixelVector<uint16_t> colour;   // RGB565, row-major
     PixelVector<uint8_t> alpha;     // 0..255, row-major; empty unless hasAlpha
 };
@@ -56,6 +58,11 @@ inline const KitImage *FindImage(int handle) {
     if (slot < 0 || slot >= ImageSlotMax) return nullptr;
     const KitImage &image = kitImages[size_t(slot)];
     return image.handle == handle ? &image : nullptr;
+}
+
+// Whether a draw with the transparent flag leaves the image's black undrawn.
+inline bool KeysBlack(const KitImage &image, int transparent) {
+    return transparent != 0 && image.sheet->blackKeyed;
 }
 
 int IssueImage(std::shared_ptr<const ImageSheet> sheet, int x, int y, int width, int height);  // handle or -1

@@ -5,7 +5,9 @@
  *  Depends on: the mask rule (resfile/image_mask.h) over the base-image loader, the call
  *  log, the kit lock.
  *  Notes: an image is kept as RGB565 plus, when some pixel is not opaque, an 8-bit alpha
- *  plane. Tiles are rectangles of their parent's sheet, not copies.
+ *  plane; an alpha of 255 everywhere is dropped, so the picture copies plainly, but its
+ *  black stays drawn under the transparent flag. Tiles are rectangles of their parent's
+ *  sheet, not copies.
  *
  *******************************************************************************************/
 #include <algorithm>
@@ -33,6 +35,9 @@ std::shared_ptr<ImageSheet> MakeSheet(DecodedImage &image, DecodedImage *mask) {
     // The mask's red (its grey, for a grey mask) is the alpha.
     if (mask != nullptr) sheet->alpha = std::move(mask->plane);
     else if (image.hasAlpha) sheet->alpha = std::move(image.plane);
+    // The format decides, not the values: a picture with alpha, 255 everywhere included, is
+    // never keyed.
+    sheet->blackKeyed = mask == nullptr && !image.formatAlpha;
     if (!sheet->alpha.empty()) {
         sheet->hasAlpha = std::any_of(sheet->alpha.begin(), sheet->alpha.end(),
                                       [](uint8_t a) { return a != 255; });

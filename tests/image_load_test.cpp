@@ -182,6 +182,90 @@ TEST_F(ImageLoad, DecodedPixelsAreTheFilesPixelsInSheetFormat) {
     }
 }
 
+// The file's format decides whether the transparent flag keys out black: a picture that
+// carries alpha (a PNG alpha channel, a transparency chunk, an "_a" mask) is drawn by its
+// alpha even when every value is 255; one without keeps the black key. Every image entry
+// is asked, the plain row copy and the turned draw included.
+TEST_F(ImageLoad, TheFilesFormatDecidesWhetherBlackIsKeyed) {
+    const std::vector<uint32_t> opaque = {Grey(0), Grey(255), Grey(0), Grey(128),
+                                          Grey(128), Grey(0), Grey(255), Grey(0)};
+    const std::vector<uint32_t> partlyClear = {Grey(0, 0), Grey(255), Grey(0), Grey(128, 0),
+                                               Grey(128), Grey(0), Grey(255, 0), Grey(0)};
+    const std::vector<uint32_t> allBlack(8, Grey(0));
+    const std::vector<uint32_t> whiteMask(8, Grey(255));
+    enum class Kind { Png, PngWithMask, Jpeg };
+    struct Case {
+        const char *name;
+        Kind kind;
+        TestPngLayout layout;
+        const std::vector<uint32_t> &pixels;
+        bool fileAlpha;     // the pixels' alpha reaches the screen
+        bool keyed;         // the flag leaves black undrawn
+    };
+    const Case cases[] = {
+        {"rgba, alpha 255 everywhere", Kind::Png, TestPngLayout::Rgba, opaque, true, false},
+        {"grey + alpha, alpha 255 everywhere", Kind::Png, TestPngLayout::GreyAlpha, opaque, true, false},
+        {"palette + tRNS, alpha 255 everywhere", Kind::Png, TestPngLayout::PaletteTrns, opaque, true, false},
+        {"rgba, partly clear", Kind::Png, TestPngLayout::Rgba, partlyClear, true, false},
+        {"palette + tRNS, partly clear", Kind::Png, TestPngLayout::PaletteTrns, partlyClear, true, false},
+        {"rgb + all-white mask", Kind::PngWithMask, TestPngLayout::Rgb, opaque, false, false},
+        {"rgb", Kind::Png, TestPngLayout::Rgb, opaque, false, true},
+        {"grey", Kind::Png, TestPngLayout::Grey, opaque, false, true},
+        {"palette", Kind::Png, TestPngLayout::Palette, opaque, false, true},
+        {"jpeg", Kind::Jpeg, TestPngLayout::Rgb, allBlack, false, true},
+    };
+    struct Entry {
+        const char *name;
+        int (*draw)(int image, int transparent);
+    };
+    const Entry entries[] = {
+        {"DrawImage", [](int image, int t) { return DrawImage(0, 0, image, t); }},
+        {"DrawImagePart", [](int image, int t) { return DrawImagePart(0, 0, 0, 0, 4, 2, image, t, 0); }},
+        {"DrawImagePart mirrored, a column at a time",
+         [](int image, int t) {
+             // One column a draw: mirrored, each lands where the unmirrored draw puts it.
+             int r = 0;
+             for (int x = 0; x < 4; ++x) r |= DrawImagePart(x, 0, x, 0, 1, 2, image, t, 1);
+             return r;
+         }},
+        {"DrawImageRotated", [](int image, int t) { return DrawImageRotated(2, 1, 1.0, 0.0, image, t, 0); }},
+    };
+    for (const Case &c : cases) {
+        const fs::path file = dir.path / (std::string("keyed") + (c.kind == Kind::Jpeg ? ".jpg" : ".png"));
+        const fs::path mask = dir.path / "keyed_a.png";
+        fs::remove(mask);
+        if (c.kind == Kind::Jpeg) {
+            std::string command = std::string(Convert) + " -size 4x2 xc:black -quality 100 " + file.string();
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        } else {
+            ASSERT_TRUE(WriteTestPngAs(file, 4, 2, c.pixels, c.layout)) << c.name;
+            std::string bytes = ReadWholeFile(file);
+            EXPECT_EQ(bytes.find("tRNS") != std::string::npos, c.layout == TestPngLayout::PaletteTrns) << c.name;
+        }
+        if (c.kind == Kind::PngWithMask) {
+            ASSERT_TRUE(WriteTestPng(mask, 4, 2, whiteMask)) << c.name;
+        }
+        const int image = LoadImageFile(file.c_str());
+        ASSERT_GT(image, 0) << c.name;
+        for (const Entry &e : entries) {
+            for (int transparent = 0; transparent <= 1; ++transparent) {
+                DrawRectangle(0, 0, 8, 8, Rgb565(Background), 1);
+                ASSERT_EQ(e.draw(image, transparent), 0) << c.name << ", " << e.name;
+                std::vector<uint16_t> drawn, expected;
+                for (int i = 0; i < 8; ++i) {
+                    drawn.push_back(KitReadPixel(i % 4, i / 4));
+                    const uint32_t p = c.pixels[size_t(i)];
+                    const bool clear = c.fileAlpha && (p & 0xFF) == 0;
+                    const bool keyedOut = c.keyed && transparent != 0 && Rgb565(p) == 0;
+                    expected.push_back(clear || keyedOut ? Rgb565(Background) : Rgb565(p));
+                }
+                EXPECT_EQ(drawn, expected) << c.name << ", " << e.name << ", transparent " << transparent;
+            }
+        }
+        DeleteImage(image, 0);
+    }
+}
+
 // A PNG chunk with its length and CRC.
 std::string Chunk(const std::string &type, const std::string &data) {
     std::string out;
