@@ -320,15 +320,15 @@ constexpr int32_t ExpectedPerMille = 878;
 const std::vector<Checkpoint> expectedCheckpoints = {
     {"title_1", 1, 0xd8480c8au},
     {"select_1", 4, 0xae0c853au},
-    {"dialogue_1", 7, 0x8d0c0654u},             // the stage title line
-    {"dialogue_last_line", 23, 0xf0dc6420u},
-    {"play_1", 25, 0xed1e11ecu},
-    {"play_cut1", 176, 0x5fa5a2a9u},            // half the field claimed
-    {"play_cut2", 328, 0xb7ac5163u},            // three quarters
-    {"play_cleared", 477, 0x8580d3afu},         // the frame that finds the clear
+    {"dialogue_1", 7, 0x84fda8a8u},             // the stage title line
+    {"dialogue_last_line", 23, 0x6f159dd4u},
+    {"play_1", 25, 0xf8250616u},
+    {"play_cut1", 176, 0xe52adab6u},            // half the field claimed
+    {"play_cut2", 328, 0xdbc0e09fu},            // three quarters
+    {"play_cleared", 477, 0x562b2113u},         // the frame that finds the clear
     {"dialogue_2", 478, 0xc1a85310u},           // the text after the clear
     {"result_1", 481, 0x3447ce8du},
-    {"dialogue_3", 486, 0xe4110cb7u},           // the second stage's title line
+    {"dialogue_3", 486, 0xfab439e3u},           // the second stage's title line
 };
 
 std::string SceneList(const std::vector<int32_t> &scenes) {

@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/test_support.h"
+#include "tools/samples/canvas.h"
 #include "tools/samples/samples.h"
 
 namespace {
@@ -323,6 +324,41 @@ TEST_F(SamplePictures, StillPicturesAreGreyAndCapturedOnesAreNot) {
         }
         EXPECT_EQ(tinted, 0) << "stage " << stage;
         EXPECT_GT(colourful, 800 * 600 / 4) << "stage " << stage;
+    }
+}
+
+TEST_F(SamplePictures, StillPicturesCarryNoStageNumber) {
+    // One district's picture is played as a different stage number in each route, so a number
+    // painted on it would contradict the dialogue's stage title. Looks for "STAGE n" in the
+    // samples' own lettering across the middle: lettering shows as its strokes standing out
+    // from the gaps between them.
+    for (int stage = 1; stage <= 7; ++stage) {
+        const Picture a = ReadStage(stage).first;
+        ASSERT_EQ(a.width, 800);
+        long best = 0;
+        std::string seen;
+        for (int n = 0; n <= 9; ++n) {
+            const std::string label = "STAGE " + std::to_string(n);
+            for (int scale = 6; scale <= 14; scale += 2) {
+                Canvas stencil(TextWidth(label, scale), 7 * scale);
+                DrawText(stencil, 0, 0, label, scale, {255, 255, 255});
+                const int left = 400 - stencil.width / 2;
+                for (int top = 200; top + stencil.height <= 400; top += 5) {
+                    long on = 0, off = 0, ons = 0, offs = 0;
+                    for (int y = 0; y < stencil.height; ++y)
+                        for (int x = 0; x < stencil.width; ++x) {
+                            const bool stroke = GetPixel(stencil, x, y).r != 0;
+                            (stroke ? on : off) += a.Brightness(left + x, top + y);
+                            ++(stroke ? ons : offs);
+                        }
+                    if (on / ons - off / offs > best) {
+                        best = on / ons - off / offs;
+                        seen = label;
+                    }
+                }
+            }
+        }
+        EXPECT_LT(best, 45) << "picture 0" << stage << "-a.png reads \"" << seen << "\"";
     }
 }
 

@@ -482,16 +482,6 @@ void PaintStageStill(Canvas &c, int stageNumber) {
                      {uint8_t(lum * scale / 100), uint8_t(lum * (scale + 2) / 100),
                       uint8_t(lum * (scale + 6) / 100)});
         }
-    // A faint stage number in the middle, blended in through a stencil of the text.
-    std::string label = "STAGE " + std::to_string(stageNumber);
-    int scale = 10;
-    int x = 400 - TextWidth(label, scale) / 2, y = 300 - 35;
-    Canvas text(TextWidth(label, scale), 7 * scale);
-    DrawText(text, 0, 0, label, scale, White);
-    for (int dy = 0; dy < text.height; ++dy)
-        for (int dx = 0; dx < text.width; ++dx)
-            if (!IsBlack(GetPixel(text, dx, dy)))
-                BlendPixel(c, x + dx, y + dy, {150, 160, 180}, 60);
 }
 
 void PaintStageAlive(Canvas &c, int stageNumber) { PaintDistrict(c, stageNumber, true); }
