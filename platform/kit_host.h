@@ -88,7 +88,10 @@ int OutdentLog(void);
 // standard error, "quorlin: " first
 //------------------------------------------------------------------------------------------
 void TellPlayer(const char *text);
-void ReportFailedLoad(const char *kind, const char *path);  // a picture, sound or text not loaded
+// A picture, sound or text not loaded, named as a user types it ("res/x.png"). The first
+// failure under a folder in a run is preceded by one line on what is wrong there, if known:
+// neither "res.dat" nor "res/", or a "res.dat" the archive reader refuses, and why.
+void ReportFailedLoad(const char *kind, const char *path);
 
 //------------------------------------------------------------------------------------------
 // Fatal path: logs the text and a newline, shuts the kit's systems down, exits with -1

@@ -12,11 +12,16 @@
  *      the file layer left, and a pointer it does not know is ignored rather than freed.
  *    - What the player must know (no window, no sound, a resource that would not load) goes
  *      to standard error whether or not the log is on: the game turns the log off.
+ *    - A failed load names its file as a user types it ("res/x.png"). The first failure
+ *      under a folder in a run first says what is wrong with that folder's resources, when
+ *      something is: neither archive nor folder there, or an archive the file layer refuses.
  *
  *******************************************************************************************/
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -25,6 +30,7 @@
 
 #include "platform/kit_host.h"
 #include "platform/kit_internal.h"
+#include "resfile/archive.h"
 
 namespace {
 
@@ -73,12 +79,75 @@ int WriteLogText(const char *text) {
 //------------------------------------------------------------------------------------------
 std::unordered_set<void *> liveBlocks;
 
+//------------------------------------------------------------------------------------------
+// Failed loads
+//------------------------------------------------------------------------------------------
+std::set<std::string> diagnosedFolders;  // folders whose resources were looked at this run
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The first folder of a path in its own bytes; empty for a path from the root, a file in the
+// current folder, or a path that climbs out of it. A Shift-JIS trail byte is no separator.
+std::string FirstFolder(const char *path) {
+    const char *p = path;
+    while (p[0] == '.' && IsSeparator(p[1])) p += 2;
+    std::string folder;
+    for (; *p != '\0'; ++p) {
+        if (IsSeparator(*p)) return folder == ".." ? std::string() : folder;
+        folder += *p;
+        if (IsLead(static_cast<unsigned char>(*p)) && p[1] != '\0') folder += *++p;
+    }
+    return std::string();
+}
+
+// The path as a user of this system would type it: '/' between names, no leading "./".
+// In UTF-8 a '\' byte is always the character itself, never part of another.
+std::string ShownPath(const char *path) {
+    std::string shown = KitShiftJisToUtf8(path);
+    for (char &c : shown)
+        if (c == '\\') c = '/';
+    while (shown.rfind("./", 0) == 0) shown.erase(0, 2);
+    return shown;
+}
+
+// Once per folder and run, before the line of its first failed load: the folder's archive
+// is refused, or neither it nor the folder is there. An archive that opens, or a folder
+// alone, gets nothing: the load's own line says all that is known.
+void TellWhatIsWrongWith(const std::string &folder) {
+    if (folder.empty() || !diagnosedFolders.insert(folder).second) return;
+    const std::string archive = folder + "." + CurrentArchiveExtension();
+    const std::string shownFolder = KitShiftJisToUtf8(folder.c_str());
+    const std::string shownArchive = KitShiftJisToUtf8(archive.c_str());
+    std::error_code error;
+    const bool hasArchive = std::filesystem::exists(archive, error);
+    const bool hasFolder = std::filesystem::is_directory(folder, error);
+    if (!hasArchive && !hasFolder) {
+        const std::string here = std::filesystem::current_path(error).string();
+        const std::string text = "no " + shownArchive + " and no " + shownFolder + "/ folder in " +
+                                 here + ", so no picture, sound or text can load; scripts/play in "
+                                 "the source tree packs the sample resources into run/res.dat "
+                                 "and plays from run/";
+        TellPlayer(text.c_str());
+        return;
+    }
+    const char *refusal = hasArchive ? ArchiveRefusal(archive.c_str()) : nullptr;
+    if (refusal == nullptr) return;
+    // The play command packs the archive again only when it is older than its tools.
+    std::string text = shownArchive + " is damaged: " + refusal;
+    if (hasFolder) text += "; the " + shownFolder + "/ folder is read instead";
+    text += "; delete " + shownArchive +
+            " and run scripts/play in the source tree to pack it again";
+    TellPlayer(text.c_str());
+}
+
 }  // namespace
 
 //------------------------------------------------------------------------------------------
 // Life, from the core
 //------------------------------------------------------------------------------------------
 void KitLogStart(const std::string &directory) {
+    diagnosedFolders.clear();
     if (logFile != nullptr) std::fclose(logFile);
     logFile = nullptr;
     logDirectory = directory;
@@ -155,8 +224,10 @@ void AbortWithLog(const char *text) {
 void TellPlayer(const char *text) { std::fprintf(stderr, "quorlin: %s\n", text); }
 
 void ReportFailedLoad(const char *kind, const char *path) {
-    const std::string name = KitShiftJisToUtf8(path != nullptr ? path : "");
-    std::fprintf(stderr, "quorlin: could not load the %s %s\n", kind, name.c_str());
+    KitLockGuard lock;
+    if (path == nullptr) path = "";
+    TellWhatIsWrongWith(FirstFolder(path));
+    std::fprintf(stderr, "quorlin: could not load the %s %s\n", kind, ShownPath(path).c_str());
 }
 
 int HushStandardError(void) {

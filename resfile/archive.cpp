@@ -6,7 +6,8 @@
  *  Notes: an archive is opened once and shared by every handle reading one of its members;
  *  it stays open when idle, until the table is full or the kit ends, so the next member
  *  is found without reading the header block again. The header and the header block are
- *  checked against the file's size at open, before anything is allocated for them.
+ *  checked against the file's size at open, before anything is allocated for them. Why a
+ *  file is refused can be asked in words for the player, once a load has failed.
  *
  *******************************************************************************************/
 #include "resfile/archive.h"
@@ -86,10 +87,26 @@ bool ReadArchiveBytes(void *buffer, uint32_t n, PlainFileRecord *file, const Arc
 //------------------------------------------------------------------------------------------
 namespace {
 
-bool ReadHeader(ArchiveState *state) {
+// Why an archive file is refused, in words for the player: each completes "res.dat is
+// damaged: ". NoMark is told apart by its address: the fallback key is tried after it only.
+constexpr const char *Unopenable = "it cannot be opened for reading";
+constexpr const char *Empty = "it is empty";
+constexpr const char *ShorterThanHeader = "it is shorter than an archive header";
+constexpr const char *Unreadable = "it cannot be read";
+constexpr const char *NoMark = "it does not start with the archive mark";
+constexpr const char *Newer = "its version is newer than this game reads";
+constexpr const char *TooLarge = "it is larger than 2 GiB";
+constexpr const char *CutShort = "it is cut short (its tables lie past its end)";
+constexpr const char *TablesOutside = "its tables point outside themselves";
+constexpr const char *NoMemory = "there is no memory for its tables";
+
+// Null when the header was read and bears the mark.
+const char *ReadHeader(ArchiveState *state) {
+    if (state->file->size == 0) return Empty;
+    if (state->file->size < ArchiveHeaderSize) return ShorterThanHeader;
     uint8_t raw[ArchiveHeaderSize];
-    if (SeekPlainFile(state->file, 0, SeekFromStart) != 0) return false;
-    if (!ReadArchiveBytes(raw, sizeof raw, state->file, state->key)) return false;
+    if (SeekPlainFile(state->file, 0, SeekFromStart) != 0) return Unreadable;
+    if (!ReadArchiveBytes(raw, sizeof raw, state->file, state->key)) return Unreadable;
     ArchiveHeader &h = state->header;
     h.magic[0] = raw[0];
     h.magic[1] = raw[1];
@@ -99,18 +116,54 @@ bool ReadHeader(ArchiveState *state) {
     h.headerBlockOffset = LoadArchiveU32(raw + 12);
     h.fileTableOffset = LoadArchiveU32(raw + 16);
     h.directoryTableOffset = LoadArchiveU32(raw + 20);
-    return h.magic[0] == ArchiveMagic0 && h.magic[1] == ArchiveMagic1;
+    return h.magic[0] == ArchiveMagic0 && h.magic[1] == ArchiveMagic1 ? nullptr : NoMark;
 }
 
 // The header block must lie inside the file and hold the root directory's record; the
 // file table's offset must lie inside the block. The data area is checked member by member.
-bool HeaderFitsFile(const ArchiveHeader &h, uint32_t fileSize) {
-    if (h.version > ArchiveVersionMax) return false;
-    if (fileSize > uint32_t(INT32_MAX)) return false;
-    if (uint64_t(h.headerBlockOffset) + h.headerBlockSize > fileSize) return false;
-    if (h.fileTableOffset > h.headerBlockSize) return false;
-    if (uint64_t(h.directoryTableOffset) + ArchiveDirectoryRecordSize > h.headerBlockSize) return false;
-    return true;
+const char *HeaderRefusal(const ArchiveHeader &h, uint32_t fileSize) {
+    if (h.version > ArchiveVersionMax) return Newer;
+    if (fileSize > uint32_t(INT32_MAX)) return TooLarge;
+    if (uint64_t(h.headerBlockOffset) + h.headerBlockSize > fileSize) return CutShort;
+    if (h.fileTableOffset > h.headerBlockSize) return TablesOutside;
+    if (uint64_t(h.directoryTableOffset) + ArchiveDirectoryRecordSize > h.headerBlockSize)
+        return TablesOutside;
+    return nullptr;
+}
+
+// Opens the file into a zeroed state: null, or why it was refused (the state left zeroed).
+const char *OpenArchive(ArchiveState *state, const char *path, const char *keyString) {
+    state->file = OpenPlainFile(path, FileModeDirect);
+    if (state->file == nullptr) return Unopenable;
+    BuildArchiveKey(keyString, state->key);
+    const char *refusal = ReadHeader(state);
+    if (refusal == NoMark) {
+        state->key = FallbackArchiveKey();
+        refusal = ReadHeader(state);
+    }
+    if (refusal == nullptr) refusal = HeaderRefusal(state->header, state->file->size);
+    if (refusal == nullptr) {
+        const ArchiveHeader &h = state->header;
+        state->headerBlock = static_cast<uint8_t *>(KitAlloc(h.headerBlockSize));
+        const auto blockOffset = static_cast<int32_t>(h.headerBlockOffset);
+        if (state->headerBlock == nullptr)
+            refusal = NoMemory;
+        else if (SeekPlainFile(state->file, blockOffset, SeekFromStart) != 0 ||
+                 !ReadArchiveBytes(state->headerBlock, h.headerBlockSize, state->file, state->key))
+            refusal = Unreadable;
+    }
+    if (refusal != nullptr) {
+        ClosePlainFile(state->file);
+        KitFree(state->headerBlock);
+        state->file = nullptr;
+        state->headerBlock = nullptr;
+        return refusal;
+    }
+    state->nameTable = state->headerBlock;
+    state->fileTable = state->headerBlock + state->header.fileTableOffset;
+    state->directoryTable = state->headerBlock + state->header.directoryTableOffset;
+    state->currentDirectory = state->directoryTable;
+    return nullptr;
 }
 
 }  // namespace
@@ -122,34 +175,18 @@ int32_t ZeroArchiveState(ArchiveState *state) {
 
 int32_t OpenArchiveFile(ArchiveState *state, const char *path, const char *keyString) {
     if (state->file != nullptr) return -1;
-    state->file = OpenPlainFile(path, FileModeDirect);
-    if (state->file == nullptr) return -1;
-    BuildArchiveKey(keyString, state->key);
-    bool opened = ReadHeader(state);
-    if (!opened) {
-        state->key = FallbackArchiveKey();
-        opened = ReadHeader(state);
-    }
-    opened = opened && HeaderFitsFile(state->header, state->file->size);
-    if (opened) {
-        const ArchiveHeader &h = state->header;
-        state->headerBlock = static_cast<uint8_t *>(KitAlloc(h.headerBlockSize));
-        opened = state->headerBlock != nullptr &&
-                 SeekPlainFile(state->file, static_cast<int32_t>(h.headerBlockOffset), SeekFromStart) == 0 &&
-                 ReadArchiveBytes(state->headerBlock, h.headerBlockSize, state->file, state->key);
-    }
-    if (!opened) {
-        ClosePlainFile(state->file);
-        KitFree(state->headerBlock);
-        state->file = nullptr;
-        state->headerBlock = nullptr;
-        return -1;
-    }
-    state->nameTable = state->headerBlock;
-    state->fileTable = state->headerBlock + state->header.fileTableOffset;
-    state->directoryTable = state->headerBlock + state->header.directoryTableOffset;
-    state->currentDirectory = state->directoryTable;
-    return 0;
+    return OpenArchive(state, path, keyString) == nullptr ? 0 : -1;
+}
+
+const char *ArchiveRefusal(const char *path) {
+    ArchiveState state;
+    ZeroArchiveState(&state);
+    const char *keyString = archiveKeyStringSet == 1 ? archiveKeyString : nullptr;
+    const char *refusal = OpenArchive(&state, path, keyString);
+    if (refusal != nullptr) return refusal;
+    refusal = ArchiveTreeRefusal(&state);
+    CloseArchiveFile(&state);
+    return refusal;
 }
 
 int32_t CloseArchiveFile(ArchiveState *state) {

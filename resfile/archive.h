@@ -174,6 +174,10 @@ bool ReadArchiveBytes(void *buffer, uint32_t n, PlainFileRecord *file, const Arc
 // Archive files and the archive table
 //------------------------------------------------------------------------------------------
 int32_t OpenArchiveFile(ArchiveState *state, const char *path, const char *keyString);  // 0 or -1
+// Why the archive file would be refused, for the player: null when it opens with the key in
+// use and every record of its tree lies inside it, else a short phrase ("it is empty").
+// Opens the file afresh, apart from the table.
+const char *ArchiveRefusal(const char *path);
 int32_t CloseArchiveFile(ArchiveState *state);
 int32_t ZeroArchiveState(ArchiveState *state);
 int32_t CloseAndZeroArchive(ArchiveState *state);
@@ -194,6 +198,10 @@ int32_t EnterArchiveDirectory(ArchiveState *archive, const NameKey *key);
 int32_t SetArchiveDirectory(ArchiveState *archive, const char *path, int32_t restoreOnFailure,
                             NameKey *keyOut);
 const uint8_t *FindArchiveEntry(ArchiveState *archive, const char *path);  // file record, or null
+// Walks the whole directory tree with the checks a lookup and a member open make: null when
+// every folder's records, name and member range fits, else a phrase for the player.
+// Compressed blocks are not expanded.
+const char *ArchiveTreeRefusal(const ArchiveState *archive);
 int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, const char *path);
 int32_t CloseArchiveEntry(ArchiveEntryStream *stream);
 int32_t ReadArchiveEntry(ArchiveEntryStream *stream, void *buffer, uint32_t n);  // bytes delivered
@@ -221,6 +229,7 @@ int64_t DecompressArchiveBlock(const uint8_t *block, uint32_t blockSize, uint8_t
 // Path routing: the archive-aware file set
 //------------------------------------------------------------------------------------------
 int32_t NormalizeFullPath(const char *path, char *out);     // 0, or -1 when the build stopped
+const char *CurrentArchiveExtension(void);                  // as set, or the default
 FileHandle OpenRoutedFile(const char *path, int32_t mode, int32_t unused);
 int32_t CloseRoutedFile(FileHandle handle);
 int32_t TellRoutedFile(FileHandle handle);

@@ -12,6 +12,8 @@
  *******************************************************************************************/
 #include <array>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/kit_host.h"
 #include "resfile/archive.h"
@@ -46,28 +48,42 @@ const uint8_t *DirectoryAt(const ArchiveState *archive, uint32_t offset) {
     return archive->headerBlock + start;
 }
 
-bool NameMatches(const ArchiveState *archive, uint32_t nameOffset, const NameKey *key) {
+// The name entry at a name-table offset lies whole inside the block.
+bool NameFits(const ArchiveState *archive, uint32_t nameOffset) {
     uint64_t start = nameOffset;
     if (start + 4 > BlockSize(archive)) return false;
-    const uint8_t *entry = archive->nameTable + start;
+    uint64_t bytes = uint64_t(LoadArchiveU16(archive->nameTable + start)) * 4;
+    return start + 4 + bytes <= BlockSize(archive);
+}
+
+bool NameMatches(const ArchiveState *archive, uint32_t nameOffset, const NameKey *key) {
+    if (!NameFits(archive, nameOffset)) return false;
+    const uint8_t *entry = archive->nameTable + nameOffset;
     if (LoadArchiveU16(entry) != key->wordCount || LoadArchiveU16(entry + 2) != key->byteSum) return false;
-    uint64_t bytes = uint64_t(key->wordCount) * 4;
-    if (start + 4 + bytes > BlockSize(archive)) return false;
-    return std::memcmp(entry + 4, key->name, bytes) == 0;
+    return std::memcmp(entry + 4, key->name, size_t(key->wordCount) * 4) == 0;
+}
+
+// The first of a directory's records with their count; null when they do not all fit the
+// file table.
+const uint8_t *DirectoryRecords(const ArchiveState *archive, const uint8_t *dir, uint32_t *count) {
+    *count = LoadArchiveU32(dir + ArchiveDirectoryEntryCount);
+    uint32_t first = LoadArchiveU32(dir + ArchiveDirectoryFirstEntry);
+    uint64_t tableSize = BlockSize(archive) - archive->header.fileTableOffset;
+    uint64_t records = uint64_t(*count) * uint32_t(ArchiveRecordSize(archive));
+    if (uint64_t(first) + records > tableSize) return nullptr;
+    return archive->fileTable + first;
 }
 
 // The first record of the current directory with the given directory bit whose name is the
 // key; null when none, or when the directory's records do not fit the file table.
 const uint8_t *FindRecord(const ArchiveState *archive, const NameKey *key, bool directory) {
     if (key->wordCount == 0) return nullptr;
-    const uint8_t *dir = archive->currentDirectory;
-    uint32_t count = LoadArchiveU32(dir + ArchiveDirectoryEntryCount);
-    uint32_t first = LoadArchiveU32(dir + ArchiveDirectoryFirstEntry);
+    uint32_t count = 0;
+    const uint8_t *records = DirectoryRecords(archive, archive->currentDirectory, &count);
+    if (records == nullptr) return nullptr;
     uint32_t recordSize = uint32_t(ArchiveRecordSize(archive));
-    uint64_t tableSize = BlockSize(archive) - archive->header.fileTableOffset;
-    if (uint64_t(first) + uint64_t(count) * recordSize > tableSize) return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t *record = archive->fileTable + first + uint64_t(i) * recordSize;
+        const uint8_t *record = records + uint64_t(i) * recordSize;
         bool isDirectory = (LoadArchiveU32(record + ArchiveRecordAttributes) & ArchiveDirectoryAttribute) != 0;
         if (isDirectory == directory && NameMatches(archive, LoadArchiveU32(record + ArchiveRecordNameOffset), key))
             return record;
@@ -82,6 +98,21 @@ uint64_t EntryDataStart(const ArchiveEntryStream *stream) {
 bool IsPacked(const ArchiveState *archive, const uint8_t *record) {
     return archive->header.version >= ArchiveVersionPacked &&
            LoadArchiveU32(record + ArchiveRecordPackedSize) != ArchiveStoredMarker;
+}
+
+// The member's bytes lie inside the archive file, and a compressed block can expand to
+// the size its record gives.
+bool MemberFitsFile(const ArchiveState *archive, const uint8_t *record) {
+    uint64_t start =
+        uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + ArchiveRecordDataOffset);
+    uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
+    bool packed = IsPacked(archive, record);
+    uint32_t packedSize = packed ? LoadArchiveU32(record + ArchiveRecordPackedSize) : 0;
+    uint32_t stored = packed ? packedSize : dataSize;
+    if (dataSize > uint32_t(INT32_MAX) || start + stored > archive->file->size) return false;
+    if (!packed) return true;
+    return packedSize >= CompressedBlockHeaderSize &&
+           dataSize <= uint64_t(packedSize - CompressedBlockHeaderSize) * MaxExpansionPerByte;
 }
 
 //------------------------------------------------------------------------------------------
@@ -258,27 +289,52 @@ const uint8_t *FindArchiveEntry(ArchiveState *archive, const char *path) {
     return result;
 }
 
+const char *ArchiveTreeRefusal(const ArchiveState *archive) {
+    // Each folder is walked once, as a damaged tree may loop, and the records looked at are
+    // bounded, so a hostile file cannot hold the game up: past the bound it counts as whole.
+    std::vector<const uint8_t *> pending = {archive->directoryTable};
+    std::unordered_set<const uint8_t *> seen = {archive->directoryTable};
+    uint32_t budget = 1u << 20;
+    const uint32_t recordSize = uint32_t(ArchiveRecordSize(archive));
+    while (!pending.empty()) {
+        const uint8_t *dir = pending.back();
+        pending.pop_back();
+        uint32_t count = 0;
+        const uint8_t *records = DirectoryRecords(archive, dir, &count);
+        if (records == nullptr) return "a folder lists records outside the archive";
+        for (uint32_t i = 0; i < count; ++i, --budget) {
+            if (budget == 0) return nullptr;
+            const uint8_t *record = records + uint64_t(i) * recordSize;
+            const uint32_t attributes = LoadArchiveU32(record + ArchiveRecordAttributes);
+            const uint32_t dataOffset = LoadArchiveU32(record + ArchiveRecordDataOffset);
+            if (!NameFits(archive, LoadArchiveU32(record + ArchiveRecordNameOffset)))
+                return "a name lies outside the archive";
+            if ((attributes & ArchiveDirectoryAttribute) == 0) {
+                if (!MemberFitsFile(archive, record))
+                    return "a file's data lies outside the archive";
+                continue;
+            }
+            const uint8_t *sub = DirectoryAt(archive, dataOffset);
+            if (sub == nullptr) return "a folder lies outside the archive";
+            if (seen.insert(sub).second) pending.push_back(sub);
+        }
+    }
+    return nullptr;
+}
+
 //------------------------------------------------------------------------------------------
 // Member streams
 //------------------------------------------------------------------------------------------
 int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, const char *path) {
     const uint8_t *record = FindArchiveEntry(archive, path);
-    if (record == nullptr) return -1;
-
-    // The member's bytes must lie inside the archive file, and a compressed block must be
-    // able to expand to the size its record gives.
-    uint64_t start = uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + ArchiveRecordDataOffset);
-    uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
-    bool packed = IsPacked(archive, record);
-    uint32_t packedSize = packed ? LoadArchiveU32(record + ArchiveRecordPackedSize) : 0;
-    uint32_t stored = packed ? packedSize : dataSize;
-    if (dataSize > uint32_t(INT32_MAX) || start + stored > archive->file->size) return -1;
-    if (packed && (packedSize < CompressedBlockHeaderSize ||
-                   dataSize > uint64_t(packedSize - CompressedBlockHeaderSize) * MaxExpansionPerByte))
-        return -1;
+    if (record == nullptr || !MemberFitsFile(archive, record)) return -1;
 
     ArchiveEntryStream opened{archive, record, nullptr, 0, 0};
-    if (packed && !UnpackEntry(&opened, start, dataSize, packedSize)) return -1;
+    const uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
+    const uint32_t packedSize = LoadArchiveU32(record + ArchiveRecordPackedSize);
+    if (IsPacked(archive, record) &&
+        !UnpackEntry(&opened, EntryDataStart(&opened), dataSize, packedSize))
+        return -1;
     *stream = opened;
     return 0;
 }

@@ -79,7 +79,7 @@ void MakeMemberPath(const char *rest, char *member) {
 
 // The archive path of a directory prefix into out; false when it does not fit.
 bool MakeArchivePath(const char *fullPath, size_t prefixLength, char *out) {
-    const char *extension = archiveExtensionLength > 0 ? archiveExtension : ArchiveDefaultExtension;
+    const char *extension = CurrentArchiveExtension();
     size_t extensionLength = std::strlen(extension);
     if (prefixLength + 1 + extensionLength >= PathBufferSize) return false;
     std::memcpy(out, fullPath, prefixLength);
@@ -130,6 +130,10 @@ int32_t StoreArchiveExtension(const char *extension) {
     std::memcpy(archiveExtension, extension, length + 1);
     archiveExtensionLength = static_cast<int32_t>(length);
     return 0;
+}
+
+const char *CurrentArchiveExtension(void) {
+    return archiveExtensionLength > 0 ? archiveExtension : ArchiveDefaultExtension;
 }
 
 int SetArchiveFileExtension(const char *extension) {
