@@ -1,5 +1,6 @@
 // fuzz_archive - an archive file opened and walked: every member found in its directory
-// tree is opened through the file table, read in odd piece sizes, sought and read again.
+// tree is opened through the file table, read in odd piece sizes, sought and read again;
+// and the check that tells the player why an archive is damaged run over it.
 //
 // The input is the archive file. Its tree is walked from the archive's own header block
 // (bounded here, since the walk is ours), and each member is opened by its path the way
@@ -128,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Walk walk{nullptr, {}, {}};
     int32_t index = AcquireArchive(archivePath.c_str(), -1);
+    const char *refusal = ArchiveRefusal(archivePath.c_str());
+    if (index < 0 && refusal == nullptr) FuzzFailure("an archive the table refuses was called whole");
     if (index >= 0) {
         walk.archive = &archiveTable[size_t(index)]->state;
         WalkDirectory(walk, 0, "", 0);
