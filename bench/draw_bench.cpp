@@ -1,7 +1,9 @@
 // draw_bench.cpp - the kit's draws beside SDL's own on the same work, on the headless face:
-//   - the field's full repaint: 120,000 opaque 2 x 2 DrawImagePart calls from an 800 x 600
-//     picture at screen offset (10, 50), against SDL_BlitSurface of the same rectangles between
-//     RGB565 surfaces. Goal: at least 2.5 times SDL's speed per call.
+//   - 120,000 opaque 2 x 2 DrawImagePart calls from an 800 x 600 picture at screen offset
+//     (10, 50), against SDL_BlitSurface of the same rectangles between RGB565 surfaces. The
+//     field is drawn in blocks of like cells, so a repaint makes far fewer calls; this is its
+//     worst case (every cell unlike its neighbours) and the single cells a frame redraws.
+//     Goal: at least 2.5 times SDL's speed per call.
 //   - rotated draws of a 16 x 16 and a 32 x 32 picture with transparent black, at 0, 30, 45 and
 //     137 degrees, against SDL_RenderCopyEx with SDL's software renderer onto an RGB565 surface.
 //     Goal: no slower than SDL per call.
@@ -120,6 +122,7 @@ Pictures &Kit() {
 //------------------------------------------------------------------------------------------
 // Cell blits
 //------------------------------------------------------------------------------------------
+// Every cell of the field alone, column by column: the block draw's worst case.
 void BM_CellsKit(benchmark::State &state) {
     int picture = Kit().field;
     if (picture <= 0) {

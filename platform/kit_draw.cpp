@@ -4,9 +4,11 @@
  *
  *  Depends on: the image table (kit_image.cpp), the kit lock.
  *  Notes: every draw is clipped to the back buffer on every edge, and an image draw also
- *  to its own picture, so no pixel outside either is ever read or written. The field's
- *  repaint draws 120,000 opaque 2 x 2 blocks through DrawImagePart, so that path stays a
- *  lookup, a clip and a row copy: no allocation, no log, no indirect call per pixel.
+ *  to its own picture, so no pixel outside either is ever read or written. The field is
+ *  drawn through DrawImagePart in opaque blocks of like cells: a whole repaint is a few
+ *  large copies, but a frame's changed cells come as many small ones, down to single
+ *  2 x 2 cells, so that path stays a lookup, a clip and a row copy: no allocation, no log,
+ *  no indirect call per pixel.
  *
  *******************************************************************************************/
 #include <algorithm>
@@ -291,20 +293,27 @@ void DrawTurnedRows(TurnedRows t) {
         int64_t from = t.x0, to = t.x1;
         colLimit.Narrow(t.x0, from, to);
         rowLimit.Narrow(t.x0, from, to);
-        uint16_t *dst = kitBackBuffer + py * KitScreenWidth;
-        int64_t col = t.col + t.colStepX * (from - t.x0), row = t.row + t.rowStepX * (from - t.x0);
-        for (int64_t px = from; px < to; ++px, col += t.colStepX, row += t.rowStepX) {
-            size_t at = size_t(t.origin + (row >> TurnBits) * t.stride + (col >> TurnBits));
-            uint16_t pixel = t.colour[at];
-            if constexpr (Mode == TurnMode::Copy) {
-                dst[px] = pixel;
-            } else if constexpr (Mode == TurnMode::Keyed) {
-                dst[px] = pixel != 0 ? pixel : dst[px];
-            } else {
-                uint32_t a = t.opacity;
-                if (t.alpha != nullptr) a = (uint32_t(t.alpha[at]) * t.opacity + 127) / 255;
-                else if (t.transparent && pixel == 0) continue;
-                PutPixel(dst + px, pixel, a);
+        // An empty span's edges can lie far off the box (with a step of a unit or two, as
+        // many columns as the mapping's offset, up to 2^53), where the products below would
+        // overflow; a span that is not empty lies in the box, from - x0 < 1024, and they stay
+        // under 2^51.
+        if (from < to) {
+            uint16_t *dst = kitBackBuffer + py * KitScreenWidth;
+            int64_t col = t.col + t.colStepX * (from - t.x0);
+            int64_t row = t.row + t.rowStepX * (from - t.x0);
+            for (int64_t px = from; px < to; ++px, col += t.colStepX, row += t.rowStepX) {
+                size_t at = size_t(t.origin + (row >> TurnBits) * t.stride + (col >> TurnBits));
+                uint16_t pixel = t.colour[at];
+                if constexpr (Mode == TurnMode::Copy) {
+                    dst[px] = pixel;
+                } else if constexpr (Mode == TurnMode::Keyed) {
+                    dst[px] = pixel != 0 ? pixel : dst[px];
+                } else {
+                    uint32_t a = t.opacity;
+                    if (t.alpha != nullptr) a = (uint32_t(t.alpha[at]) * t.opacity + 127) / 255;
+                    else if (t.transparent && pixel == 0) continue;
+                    PutPixel(dst + px, pixel, a);
+                }
             }
         }
         t.col += t.colStepY;
@@ -352,6 +361,14 @@ void DrawImageTurned(const KitImage &image, int x, int y, double scale, double a
 
     // The mapping at the box's top-left pixel and its steps; a mirrored draw takes column
     // w - 1 - u, which is floor((w * 2^17 - 1 - U) / 2^17).
+    // Magnitudes, so that no sum or product here or in the row stepping leaves 64 bits:
+    // scale >= 2^-24 keeps |ux|, |uy| <= 2^40, and a picture under 2^31 pixels a side keeps
+    // w * 2^16 and the bounds colLo..rowHi under 2^48. Up to scale 2^14 the box lies within
+    // 1.5 (w + h) scale + 4 of (x, y), so |ux (2 (x0 - x) + 1)| <= 3 * 2^16 (w + h)
+    // + 9 * 2^16 / scale + 1.5 (w + h) scale + 5 < 2^50; above it |ux| <= 4 and
+    // |x0 - x| < 2^32. So col and row start under 2^52 and, moving at most 2^41 a row over
+    // at most 768 rows, stay under 2^53; each span edge's quotient, found from them, stays
+    // under 2^54.
     int64_t col = ux * (2 * (x0 - x) + 1) + uy * (2 * (y0 - y) + 1) + w * 65536;
     int64_t row = vx * (2 * (x0 - x) + 1) + vy * (2 * (y0 - y) + 1) + h * 65536;
     int64_t colStepX = 2 * ux, colStepY = 2 * uy;

@@ -3,6 +3,7 @@
 // positions, transparency, alpha and blends must leave the very same back buffer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -51,16 +52,18 @@ struct Picture {
 
 int64_t FloorDiv(int64_t n, int64_t d) { return n / d - (n % d != 0 && n < 0); }
 
-// DrawImageRotated as kit.h defines it, pixel by pixel over a box sure to hold the picture.
-void TurnByHand(Screen &screen, const Picture &p, int x, int y, double scale, double angle,
-                bool transparent, bool mirror, uint32_t opacity) {
-    if (!(scale >= 1.0 / (1 << 24)) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+// DrawImageRotated as kit.h defines it, pixel by pixel over a box sure to hold the picture;
+// the count of screen pixels that took a pixel of the picture.
+int64_t TurnByHand(Screen &screen, const Picture &p, int x, int y, double scale, double angle,
+                   bool transparent, bool mirror, uint32_t opacity) {
+    if (!(scale >= 1.0 / (1 << 24)) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
     const int64_t ux = std::llround(65536 * std::cos(angle) / scale);
     const int64_t uy = std::llround(65536 * std::sin(angle) / scale);
     const int64_t vx = -uy, vy = ux;
     const double reach = std::min((double(p.width) + p.height) * scale + 4, 1e15);
     const int64_t px0 = std::max<int64_t>(0, int64_t(x - reach)), px1 = std::min<int64_t>(KitScreenWidth, int64_t(x + reach));
     const int64_t py0 = std::max<int64_t>(0, int64_t(y - reach)), py1 = std::min<int64_t>(KitScreenHeight, int64_t(y + reach));
+    int64_t sampled = 0;
     for (int64_t py = py0; py < py1; ++py) {
         for (int64_t px = px0; px < px1; ++px) {
             const int64_t dx = px - x, dy = py - y;
@@ -73,8 +76,10 @@ void TurnByHand(Screen &screen, const Picture &p, int x, int y, double scale, do
             const size_t at = size_t(sy * p.sheetWidth + sx);
             PutByHand(screen[size_t(py * KitScreenWidth + px)], p.colour[at], p.hasAlpha,
                       p.hasAlpha ? p.alpha[at] : 255, transparent, opacity);
+            ++sampled;
         }
     }
+    return sampled;
 }
 
 Screen BackBuffer() {
@@ -321,6 +326,60 @@ TEST_F(KitDrawReference, RotatedDrawEdgeScalesAndAngles) {
             EXPECT_EQ(FirstDifference(expected), "")
                 << along << ":" << across << " mirror " << mirror;
         }
+    }
+
+    // The smallest scales, where a step is up to 2^40, against angles whose other step is a
+    // unit or none, near-quarter turns that swap the two, and huge angles, at places from the
+    // screen's centre to the ends of int. Besides small pictures, each scale has a tile whose
+    // sheet corner, about a millionth of a pixel wide, is sampled by screen pixel (x - 2, y - 2)
+    // (its side is chosen so that w * 2^16 - 3 ux is 5 * 2^16 or a little more), then the
+    // largest tile there is (at the smallest scale alone: the reference's box for it is
+    // 520 pixels square) and the next one cut from its sheet, past the sheet's end.
+    const Picture small = pictures.front();  // the 7 x 5 picture
+    AddSheet(2, 2, false);
+    const Picture tiny = pictures.back();
+    AddSheet(20, 12, true, 2, 1, INT32_MAX, INT32_MAX);
+    const Picture largest = pictures[pictures.size() - 2], offset = pictures.back();
+    const double smallScales[] = {0x1p-24, 0x1.0000000000001p-24, 0x1.000002p-24, 0x1.8p-24,
+                                  0x1p-23};
+    const double angles[] = {1e-12, -1e-12, 1e-300, -1e-300, 1e-9, -1e-9,
+                             std::numbers::pi / 2 + 1e-12, -std::numbers::pi / 2 - 1e-9,
+                             std::numbers::pi - 1e-12, 1e12, -1e15, 1e300, -1.7e308};
+    struct Place { int x, y; };
+    const Place places[] = {
+        {500, 400}, {2, 2}, {1025, 769}, {0, 0}, {1023, 767}, {-1, 384}, {512, 768},
+        {-1000000, 400}, {500, 1 << 30}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX},
+    };
+    Screen expected = BackBuffer();  // kept in step with every draw
+    int n = 0;
+    for (double scale : smallScales) {
+        const int64_t ux = std::llround(65536 / scale);
+        const int side = int((3 * ux + 65535) / 65536 + 5);
+        AddSheet(20, 12, true, 1, 1, side, side);
+        const Picture aligned = pictures.back();
+        int64_t sampled = 0;
+        std::vector<const Picture *> drawn = {&tiny, &small, &aligned, &offset};
+        if (scale == smallScales[0]) drawn.push_back(&largest);
+        for (const Picture *picture : drawn) {
+            for (double angle : angles) {
+                for (const Place &at : places) {
+                    const bool mirror = n % 2 != 0, transparent = n / 2 % 2 != 0;
+                    const uint32_t opacity = n % 3 == 0 ? 160 : 255;
+                    ++n;
+                    SetBlend(BlendModeAlpha, int(opacity));
+                    sampled += TurnByHand(expected, *picture, at.x, at.y, scale, angle,
+                                          transparent, mirror, opacity);
+                    ASSERT_EQ(DrawImageRotated(at.x, at.y, scale, angle, picture->handle,
+                                               transparent, mirror), 0);
+                    ASSERT_EQ(FirstDifference(expected), "")
+                        << picture->width << "x" << picture->height << " at " << picture->x
+                        << "," << picture->y << ", centre " << at.x << "," << at.y << ", scale "
+                        << scale << ", angle " << angle << ", transparent " << transparent
+                        << ", mirror " << mirror << ", opacity " << opacity;
+                }
+            }
+        }
+        EXPECT_GT(sampled, 0) << "nothing drawn at scale " << scale;
     }
 }
 
