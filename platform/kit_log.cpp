@@ -85,7 +85,6 @@ std::unordered_set<void *> liveBlocks;
 std::set<std::string> diagnosedFolders;  // folders whose resources were looked at this run
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The first folder of a path in its own bytes; empty for a path from the root, a file in the
 // current folder, or a path that climbs out of it. A Shift-JIS trail byte is no separator.
@@ -96,7 +95,7 @@ std::string FirstFolder(const char *path) {
     for (; *p != '\0'; ++p) {
         if (IsSeparator(*p)) return folder == ".." ? std::string() : folder;
         folder += *p;
-        if (IsLead(static_cast<unsigned char>(*p)) && p[1] != '\0') folder += *++p;
+        if (IsShiftJisLead(static_cast<unsigned char>(*p)) && p[1] != '\0') folder += *++p;
     }
     return std::string();
 }

@@ -22,6 +22,7 @@
 
 #include "platform/kit_graphics.h"
 #include "platform/kit_host.h"
+#include "resfile/file_table.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ bool ttfStarted = false;
 //------------------------------------------------------------------------------------------
 // Shift-JIS to UTF-8
 //------------------------------------------------------------------------------------------
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 std::string ShiftJisToUtf8(const char *text) {
     static iconv_t converter = iconv_open("UTF-8", "CP932");
     std::string out;
@@ -66,7 +65,7 @@ std::string ShiftJisToUtf8(const char *text) {
     // Whole characters only: a lead byte whose trail would be the terminator is dropped.
     std::string in;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
-        if (IsLead(*p)) {
+        if (IsShiftJisLead(*p)) {
             if (p[1] == 0) break;
             in.push_back(static_cast<char>(*p++));
         }
@@ -82,7 +81,7 @@ std::string ShiftJisToUtf8(const char *text) {
         if (iconv(converter, &src, &srcLeft, &dst, &dstLeft) != size_t(-1)) break;
         if (errno != EILSEQ) break;  // incomplete or no room: stop with what is converted
         // A byte pair that is no character: skip it whole, or the single byte.
-        size_t skip = IsLead(static_cast<unsigned char>(*src)) && srcLeft >= 2 ? 2 : 1;
+        size_t skip = IsShiftJisLead(static_cast<unsigned char>(*src)) && srcLeft >= 2 ? 2 : 1;
         src += skip;
         srcLeft -= skip;
     }

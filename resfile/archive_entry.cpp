@@ -25,12 +25,10 @@ constexpr char Separator = '\\';
 // The most a compressed block can expand per stream byte: a 4-byte match of 8,195 bytes.
 constexpr uint64_t MaxExpansionPerByte = 2049;
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Bytes of the character at p: a lead byte and its partner are one, unless the partner
 // would be the terminator.
 int CharLength(const char *p) {
-    return IsLead(static_cast<unsigned char>(p[0])) && p[1] != 0 ? 2 : 1;
+    return IsShiftJisLead(static_cast<unsigned char>(p[0])) && p[1] != 0 ? 2 : 1;
 }
 
 bool HasSeparator(const char *path) {

@@ -109,3 +109,6 @@ int32_t CloseTextFile(FileHandle handle);                       // 0; -1 bad han
 // Line length, or -1 at the end; also -1 where a buffer of 2 meets a double-byte character.
 int32_t ReadTextLine(char *buffer, int32_t size, FileHandle handle);
 int32_t IsLeadByte(const unsigned char *p, int32_t charset);    // 1 for a double-byte lead byte
+
+// A Shift-JIS (code page 932) lead byte: its character's second byte follows.
+constexpr bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

@@ -20,12 +20,6 @@
 #include "platform/kit_host.h"
 #include "resfile/file_table.h"
 
-namespace {
-
-bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-}  // namespace
-
 bool ConvertPathForSystem(const char *path, char *out, int outSize) {
     if (path == nullptr || outSize <= 0) return false;
     int n = 0;

@@ -50,7 +50,6 @@ constexpr char MemberSeparator = '\\';
 constexpr uint32_t HandleSlotMask = 0x0FFFFFFFu;
 constexpr uint32_t HandleTagMask = 0xF0000000u;
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 FileHandleRecord *FindHandle(FileHandle handle) {
@@ -168,7 +167,7 @@ int32_t NormalizeFullPath(const char *path, char *out) {
     for (;; ++p) {
         auto c = static_cast<unsigned char>(*p);
         if (c != 0 && !IsSeparator(*p)) {
-            int n = IsLead(c) ? (p[1] != 0 ? 2 : 0) : 1;     // a lone lead byte is dropped
+            int n = IsShiftJisLead(c) ? (p[1] != 0 ? 2 : 0) : 1;     // a lone lead byte is dropped
             if (length + size_t(n) >= PathBufferSize) return -1;
             for (int k = 0; k < n; ++k) component[length++] = p[k];
             if (n == 2) ++p;

@@ -28,7 +28,7 @@ bool ByteFollows(FileHandle handle) {
 int32_t IsLeadByte(const unsigned char *p, int32_t charset) {
     unsigned char b = *p;
     if (charset == CharsetKorean) return (b & 0x80) ? 1 : 0;
-    return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 1 : 0;
+    return IsShiftJisLead(b) ? 1 : 0;
 }
 
 FileHandle OpenTextFile(const char *path) {

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+#include "resfile/file_table.h"
+
 namespace {
 
 constexpr uint32_t FileAttribute = 0x20;
@@ -28,14 +30,12 @@ void PutU32(std::string &out, size_t at, uint32_t v) {
     for (int k = 0; k < 4; ++k) out[at + size_t(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
 }
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // A name as the name table stores it: ASCII letters upper-cased, double-byte pairs kept.
 std::string StoredName(const std::string &name) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
-        if (IsLead(c) && i + 1 < name.size()) {
+        if (IsShiftJisLead(c) && i + 1 < name.size()) {
             out += name[i];
             out += name[++i];
         } else {
@@ -50,7 +50,7 @@ std::vector<std::string> SplitPath(const std::string &path) {
     std::string part;
     for (size_t i = 0; i < path.size(); ++i) {
         auto c = static_cast<unsigned char>(path[i]);
-        if (IsLead(c) && i + 1 < path.size()) {
+        if (IsShiftJisLead(c) && i + 1 < path.size()) {
             part += path[i];
             part += path[++i];
         } else if (c == '/' || c == '\\') {
