@@ -15,13 +15,38 @@
 
 namespace {
 
-void BM_KitLockPair(benchmark::State &state) {
-    for (auto _ : state) {
-        EnterKitLock();
-        LeaveKitLock();
-    }
+std::recursive_mutex peerLock;
+
+// Out of line, as the kit's entries are.
+[[gnu::noinline]] void PeerEnter() { peerLock.lock(); }
+[[gnu::noinline]] void PeerLeave() { peerLock.unlock(); }
+
+// Runs body while a second thread waits for it to end.
+template <typename Body>
+void WithSecondThread(Body body) {
+    std::promise<void> done;
+    std::thread other([finished = done.get_future()] { finished.wait(); });
+    body();
+    done.set_value();
+    other.join();
 }
-BENCHMARK(BM_KitLockPair)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One enter and leave a pass, of the kit's lock or the peer; Threaded keeps a second thread
+// alive meanwhile.
+template <void (*Enter)(), void (*Leave)(), bool Threaded>
+void BM_Pair(benchmark::State &state) {
+    const auto loop = [&] {
+        for (auto _ : state) {
+            Enter();
+            Leave();
+        }
+    };
+    if constexpr (Threaded) WithSecondThread(loop);
+    else loop();
+}
+
+BENCHMARK_TEMPLATE(BM_Pair, EnterKitLock, LeaveKitLock, false)
+    ->Name("BM_KitLockPair")->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The enter and leave are inline: without the barriers the compiler folds the nested pair
 // into nothing. Between kit calls the depth lives in memory, so each end here loads, tests
@@ -38,19 +63,8 @@ void BM_KitLockNestedPair(benchmark::State &state) {
 }
 BENCHMARK(BM_KitLockNestedPair)->Repetitions(5)->ReportAggregatesOnly(true);
 
-std::recursive_mutex peerLock;
-
-// Out of line, as the kit's entries are.
-[[gnu::noinline]] void PeerEnter() { peerLock.lock(); }
-[[gnu::noinline]] void PeerLeave() { peerLock.unlock(); }
-
-void BM_RecursiveMutexPair(benchmark::State &state) {
-    for (auto _ : state) {
-        PeerEnter();
-        PeerLeave();
-    }
-}
-BENCHMARK(BM_RecursiveMutexPair)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Pair, PeerEnter, PeerLeave, false)
+    ->Name("BM_RecursiveMutexPair")->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A kit entry with the lock and almost nothing else.
 void BM_IsWindowActive(benchmark::State &state) {
@@ -61,34 +75,9 @@ void BM_IsWindowActive(benchmark::State &state) {
 }
 BENCHMARK(BM_IsWindowActive)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Runs body while a second thread waits for it to end.
-template <typename Body>
-void WithSecondThread(Body body) {
-    std::promise<void> done;
-    std::thread other([finished = done.get_future()] { finished.wait(); });
-    body();
-    done.set_value();
-    other.join();
-}
-
-void BM_KitLockPairThreaded(benchmark::State &state) {
-    WithSecondThread([&] {
-        for (auto _ : state) {
-            EnterKitLock();
-            LeaveKitLock();
-        }
-    });
-}
-BENCHMARK(BM_KitLockPairThreaded)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_RecursiveMutexPairThreaded(benchmark::State &state) {
-    WithSecondThread([&] {
-        for (auto _ : state) {
-            PeerEnter();
-            PeerLeave();
-        }
-    });
-}
-BENCHMARK(BM_RecursiveMutexPairThreaded)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Pair, EnterKitLock, LeaveKitLock, true)
+    ->Name("BM_KitLockPairThreaded")->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Pair, PeerEnter, PeerLeave, true)
+    ->Name("BM_RecursiveMutexPairThreaded")->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
