@@ -2,7 +2,8 @@
 // Usage: make_fuzz_seeds <corpus folder>   (one sub-folder per target, named like it)
 //
 // Seeds are small on purpose: the fuzzer mutates them thousands of times a second. They
-// cover every form each reader knows: archives of every version stored and compressed,
+// cover every form each reader knows: archives of every version stored and compressed, with
+// their tables in either order,
 // PNG of each colour type, JPEG in RGB, grey, progressive and CMYK, WAV 8 and 16-bit, Ogg
 // mono and stereo, MP3, and the sample resources that are small enough.
 #include <cmath>
@@ -277,6 +278,9 @@ void ArchiveSeeds(const std::string &text) {
             };
             std::string name = "v" + std::to_string(version) + (mode == PackMode::Store ? "-stored" : "-compressed");
             Seed("fuzz_archive", name, PackArchive(files, {.version = version}));
+            // The other legal order of the tables: the last record ends the header block.
+            Seed("fuzz_archive", name + "-records-last",
+                 PackArchive(files, {.version = version, .recordsLast = true}));
             Seed("fuzz_archive", name + "-fallback-key",
                  PackArchive({files[0], files[2]}, {.version = version, .fallbackKey = true}));
         }

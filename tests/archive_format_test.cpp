@@ -64,10 +64,20 @@ TEST_F(ArchiveTest, EveryVersionOpensAndReadsItsMembers) {
         {"sub/deeper/d.bin", std::string(5000, 'z')},
         {"empty", ""},
     };
-    for (uint16_t version = 0; version <= 3; ++version) {
+    // Both legal orders of the tables: with the file table last, the last record ends the
+    // header block, and nothing may be read past a 40-byte record of versions 0 and 1.
+    for (int cell = 0; cell < 8; ++cell) {
+        const auto version = uint16_t(cell % 4);
+        SCOPED_TRACE(cell < 4 ? "records before folders" : "records last");
         PackOptions options;
         options.version = version;
-        std::string path = Write("v" + std::to_string(version) + ".dat", files, options);
+        options.recordsLast = cell >= 4;
+        PackLayout layout;
+        std::string path = Write("cell" + std::to_string(cell) + ".dat", files, options, &layout);
+        if (options.recordsLast) {
+            ASSERT_EQ(layout.fileTableOffset + layout.recordCount * layout.recordSize, layout.headerBlockSize);
+        }
+        EXPECT_EQ(ArchiveRefusal(path.c_str()), nullptr);
         int32_t index = AcquireArchive(path.c_str(), -1);
         ASSERT_GE(index, 0) << "version " << version;
         EXPECT_EQ(State(index).header.version, version);
@@ -95,7 +105,7 @@ TEST_F(ArchiveTest, EveryVersionOpensAndReadsItsMembers) {
     PatchPlain(archive, 2, std::string{4, 0}, BuiltInKey());
     WriteWholeFile(dir.path / "v4.dat", archive);
     EXPECT_EQ(AcquireArchive((dir.path / "v4.dat").c_str(), -1), -1);
-    EXPECT_EQ(archiveCount, 4);
+    EXPECT_EQ(archiveCount, 8);
 }
 
 TEST_F(ArchiveTest, FallbackKeyAndKeyStrings) {

@@ -248,13 +248,13 @@ std::string PackArchive(const std::vector<PackFile> &files, const PackOptions &o
     PackLayout l;
     l.dataOffset = ArchiveHeaderSize;
     l.headerBlockOffset = uint32_t(archive.size());
-    l.fileTableOffset = uint32_t(names.size());
-    l.directoryTableOffset = uint32_t(names.size() + records.size());
+    l.fileTableOffset = uint32_t(names.size() + (options.recordsLast ? directories.size() : 0));
+    l.directoryTableOffset = uint32_t(names.size() + (options.recordsLast ? 0 : records.size()));
     l.headerBlockSize = uint32_t(names.size() + records.size() + directories.size());
     l.recordSize = recordSize;
     l.recordCount = recordCount;
     l.directoryCount = uint32_t(order.size());
-    archive += names + records + directories;
+    archive += options.recordsLast ? names + directories + records : names + records + directories;
 
     archive[0] = static_cast<char>(ArchiveMagic0);
     archive[1] = static_cast<char>(ArchiveMagic1);

@@ -25,6 +25,7 @@ struct PackOptions {
     uint16_t version = ArchiveVersionMax;
     bool fallbackKey = false;   // scramble with the fallback key instead of the built-in one
     std::string keyString;      // non-empty: the built-in key made from this string
+    bool recordsLast = false;   // the file table after the directory table: legal, if not ours
 };
 
 // Where the pieces of a written archive lie (absolute offsets), for tests that damage them.
