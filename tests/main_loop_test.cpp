@@ -4,12 +4,14 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,12 +162,47 @@ TEST_F(MainLoopTest, ScoreFileRoundTripShortAndLongFiles) {
     }
 }
 
-TEST_F(MainLoopTest, MissingScoreFileLeavesZeros) {
-    highScore = 0;
-    gameCleared = 0;
+// Ends the test program when the scope has not ended in time: a blocked open would
+// otherwise hold the whole run.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) { alarm(seconds); }
+    ~Deadline() { alarm(0); }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+};
+
+TEST_F(MainLoopTest, MissingOrOddScoreFileLeavesZeros) {
+    struct Case {
+        const char *what;
+        std::function<void(const fs::path &)> make;
+    };
+    const Case cases[] = {
+        {"no score file", [](const fs::path &) {}},
+        {"a named pipe", [](const fs::path &file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path &file) { fs::create_directory(file); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.path / "score.dat");
+        c.make(dir.path / "score.dat");
+        highScore = 0;
+        gameCleared = 0;
+        {
+            Deadline deadline(10);
+            LoadScoreFile();
+        }
+        EXPECT_EQ(highScore, 0);
+        EXPECT_EQ(gameCleared, 0);
+    }
+    // Through a link, the file it names is read.
+    fs::remove_all(dir.path / "score.dat");
+    fs::create_directory(dir.path / "kept");
+    WriteWholeFile(dir.path / "kept" / "high.dat", ScoreBytes(31337, 1));
+    fs::create_symlink("kept/high.dat", dir.path / "score.dat");
     LoadScoreFile();
-    EXPECT_EQ(highScore, 0);
-    EXPECT_EQ(gameCleared, 0);
+    EXPECT_EQ(highScore, 31337);
+    EXPECT_EQ(gameCleared, 1);
 }
 
 // The save's ways out, each set up as a user would meet it. The old file is 8 bytes of
@@ -178,6 +215,10 @@ enum class Obstacle {
     ReadOnlyFolder,         // the run folder takes no new file
     ReadOnlyFile,           // score.dat cannot be written
     NoWriteBits,            // score.dat has no write bits, which root writes through
+    Linked,                 // score.dat a link to kept/high.dat, kept elsewhere
+    LinkedReadOnlyFolder,   // the same, and kept/ takes no new file
+    ScoreFileIsAPipe,       // score.dat a named pipe
+    TempIsAPipe,            // score.dat.tmp a named pipe
 };
 
 struct SaveCase {
@@ -292,19 +333,35 @@ private:
 
 void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
     const fs::path file = folder / "score.dat", temp = folder / "score.dat.tmp";
+    const fs::path kept = folder / "kept", linked = kept / "high.dat", linkedTemp = kept / "high.dat.tmp";
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(temp);
         fs::remove(file);
+        fs::remove_all(kept);
+        const bool link = c.obstacle == Obstacle::Linked || c.obstacle == Obstacle::LinkedReadOnlyFolder;
+        if (link) {
+            fs::create_directory(kept);
+            fs::create_symlink("kept/high.dat", file);
+        }
         if (c.oldFile) {
-            WriteWholeFile(file, ScoreBytes(5000, 1));
+            WriteWholeFile(link ? linked : file, ScoreBytes(5000, 1));
             fs::permissions(file, fs::perms(0640));
         }
-        const bool tempIsAFolder =
-            c.obstacle == Obstacle::TempNameIsAFolder || c.obstacle == Obstacle::InPlaceWriteFails;
-        if (tempIsAFolder) fs::create_directory(temp);
+        const bool pipe = c.obstacle == Obstacle::ScoreFileIsAPipe;
+        if (pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+        }
+        const bool tempTaken = c.obstacle == Obstacle::TempNameIsAFolder ||
+                               c.obstacle == Obstacle::InPlaceWriteFails || c.obstacle == Obstacle::TempIsAPipe;
+        if (c.obstacle == Obstacle::TempIsAPipe) {
+            ASSERT_EQ(mkfifo(temp.c_str(), 0644), 0);
+        } else if (tempTaken) {
+            fs::create_directory(temp);
+        }
         std::unique_ptr<ReadOnly> readOnly;
         if (c.obstacle == Obstacle::ReadOnlyFolder) readOnly = std::make_unique<ReadOnly>(folder);
+        if (c.obstacle == Obstacle::LinkedReadOnlyFolder) readOnly = std::make_unique<ReadOnly>(kept);
         if (c.obstacle == Obstacle::ReadOnlyFile) readOnly = std::make_unique<ReadOnly>(file);
         bool saved = c.saved;
         if (c.obstacle == Obstacle::NoWriteBits) {
@@ -322,6 +379,7 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
             std::unique_ptr<FileSizeLimit> limit;
             if (c.obstacle == Obstacle::TempWriteFails || c.obstacle == Obstacle::InPlaceWriteFails)
                 limit = std::make_unique<FileSizeLimit>(4);
+            Deadline deadline(10);
             EXPECT_EQ(SaveScoreFile(), saved);
         }
         // A failed save says so once, naming the file and why.
@@ -333,7 +391,11 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
             EXPECT_GT(told.size(), std::string("quorlin: could not save the high score to score.dat: \n").size());
         }
-        if (saved) {
+        // A link stays a link, and what is read through it is the file it names.
+        EXPECT_EQ(fs::is_symlink(file), link);
+        if (pipe) {
+            EXPECT_TRUE(fs::is_fifo(file));
+        } else if (saved) {
             EXPECT_EQ(ReadWholeFile(file), ScoreBytes(777, 0));
         } else if (c.oldFile) {
             EXPECT_EQ(ReadWholeFile(file), ScoreBytes(5000, 1));
@@ -344,7 +406,8 @@ void RunSaveCases(const fs::path &folder, const std::vector<SaveCase> &cases) {
             EXPECT_EQ(fs::status(file).permissions(), mode);
         }
         // Nothing is left behind but what the case put there.
-        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), tempIsAFolder);
+        EXPECT_EQ(fs::exists(fs::symlink_status(temp)), tempTaken);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(linkedTemp)));
         readOnly.reset();
     }
 }
@@ -360,6 +423,11 @@ TEST_F(MainLoopTest, ScoreSaveReplacesSafelyOrWritesInPlace) {
         {"failed write keeps the old file", true, Obstacle::TempWriteFails, false},
         {"failed write in place keeps the old file whole", true, Obstacle::InPlaceWriteFails, false},
         {"failed write in place leaves no file", false, Obstacle::InPlaceWriteFails, false},
+        {"linked score file saved through the link", true, Obstacle::Linked, true},
+        {"link to a file not there yet", false, Obstacle::Linked, true},
+        {"named pipe as score file", false, Obstacle::ScoreFileIsAPipe, false},
+        {"named pipe as temporary file: written in place", true, Obstacle::TempIsAPipe, true},
+        {"named pipe as temporary file, no score file", false, Obstacle::TempIsAPipe, true},
     });
 }
 
@@ -368,5 +436,7 @@ TEST_F(MainLoopTest, ScoreSaveUnderReadOnlyFolderOrFile) {
         {"read-only folder, writable score file: written in place", true, Obstacle::ReadOnlyFolder, true},
         {"read-only folder, no score file", false, Obstacle::ReadOnlyFolder, false},
         {"read-only score file is kept with its mode", true, Obstacle::ReadOnlyFile, false},
+        {"linked score file in a read-only folder: written in place", true, Obstacle::LinkedReadOnlyFolder,
+         true},
     });
 }
