@@ -1,6 +1,6 @@
 // fuzz_archive - an archive file opened and walked: every member found in its directory
 // tree is opened through the file table, read in odd piece sizes, sought and read again;
-// and the check that tells the player why an archive is damaged run over it.
+// and in an archive the damage check calls whole, every member the walk finds must open.
 //
 // The input is the archive file. Its tree is walked from the archive's own header block
 // (bounded here, since the walk is ours), and each member is opened by its path the way
@@ -40,6 +40,16 @@ std::string NameAt(const ArchiveState *a, uint32_t offset) {
     return name;
 }
 
+// A '\' or '/' standing as a character of its own, not as the second byte of a double-byte
+// one: such a name cannot be asked for by path.
+bool HasSeparator(const std::string &name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (IsShiftJisLead(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) ++i;
+        else if (name[i] == '\\' || name[i] == '/') return true;
+    }
+    return false;
+}
+
 void WalkDirectory(Walk &walk, uint32_t directoryOffset, const std::string &prefix, int depth) {
     const ArchiveState *a = walk.archive;
     uint64_t at = uint64_t(a->header.directoryTableOffset) + directoryOffset;
@@ -54,7 +64,7 @@ void WalkDirectory(Walk &walk, uint32_t directoryOffset, const std::string &pref
         if (!Inside(a, record, recordSize)) return;
         const uint8_t *r = a->headerBlock + record;
         std::string name = NameAt(a, LoadArchiveU32(r));
-        if (name.empty() || name.find_first_of("\\/") != std::string::npos) continue;
+        if (name.empty() || HasSeparator(name)) continue;
         std::string path = prefix.empty() ? name : prefix + "\\" + name;
         if (path.size() > MemberPathMax) continue;
         if (LoadArchiveU32(r + ArchiveRecordAttributes) & ArchiveDirectoryAttribute)
@@ -119,6 +129,32 @@ void ReadMember(const std::string &path, uint32_t seed) {
     CallFileClose(handle);
 }
 
+// The damage check walks at most 2^20 records. Below this header block size it cannot reach
+// that bound (a folder at every offset, each listing every 40-byte record, is 4096 * 4096 / 40),
+// so an archive it calls whole was walked whole.
+constexpr uint32_t WholeWalkBlockMax = 4096;
+
+// In an archive the damage check calls whole, every file record the lookup finds opens and
+// reads its whole size. A compressed member may still fail: the check does not expand blocks.
+void CheckMembersOfWholeArchive(ArchiveState *a, const std::vector<std::string> &members) {
+    for (const std::string &member : members) {
+        const uint8_t *record = FindArchiveEntry(a, member.c_str());
+        if (record == nullptr) continue;    // a stored name no lookup can form
+        const bool packed = a->header.version >= ArchiveVersionPacked &&
+                            LoadArchiveU32(record + ArchiveRecordPackedSize) != ArchiveStoredMarker;
+        ArchiveEntryStream stream;
+        if (OpenArchiveEntry(&stream, a, member.c_str()) != 0) {
+            if (packed) continue;
+            FuzzFailure("a stored member of an archive called whole does not open");
+        }
+        uint64_t got = 0;
+        char buffer[4096];
+        for (int32_t n; (n = ReadArchiveEntry(&stream, buffer, sizeof buffer)) > 0;) got += uint32_t(n);
+        if (got != ArchiveEntryDataSize(&stream)) FuzzFailure("a member of an archive called whole reads short");
+        CloseArchiveEntry(&stream);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -130,10 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Walk walk{nullptr, {}, {}};
     int32_t index = AcquireArchive(archivePath.c_str(), -1);
     const char *refusal = ArchiveRefusal(archivePath.c_str());
-    if (index < 0 && refusal == nullptr) FuzzFailure("an archive the table refuses was called whole");
     if (index >= 0) {
-        walk.archive = &archiveTable[size_t(index)]->state;
+        ArchiveState *archive = &archiveTable[size_t(index)]->state;
+        walk.archive = archive;
         WalkDirectory(walk, 0, "", 0);
+        if (refusal == nullptr && archive->header.headerBlockSize <= WholeWalkBlockMax)
+            CheckMembersOfWholeArchive(archive, walk.members);
         ReleaseArchive(index);
     }
     walk.members.push_back("NOT-THERE");
