@@ -95,7 +95,7 @@ constexpr const char *ShorterThanHeader = "it is shorter than an archive header"
 constexpr const char *Unreadable = "it cannot be read";
 constexpr const char *NoMark = "it does not start with the archive mark";
 constexpr const char *Newer = "its version is newer than this game reads";
-constexpr const char *TooLarge = "it is larger than 2 GiB";
+constexpr const char *TooLarge = "it is 2 GiB or larger";
 constexpr const char *CutShort = "it is cut short (its tables lie past its end)";
 constexpr const char *TablesOutside = "its tables point outside themselves";
 constexpr const char *NoMemory = "there is no memory for its tables";
@@ -123,7 +123,6 @@ const char *ReadHeader(ArchiveState *state) {
 // file table's offset must lie inside the block. The data area is checked member by member.
 const char *HeaderRefusal(const ArchiveHeader &h, uint32_t fileSize) {
     if (h.version > ArchiveVersionMax) return Newer;
-    if (fileSize > uint32_t(INT32_MAX)) return TooLarge;
     if (uint64_t(h.headerBlockOffset) + h.headerBlockSize > fileSize) return CutShort;
     if (h.fileTableOffset > h.headerBlockSize) return TablesOutside;
     if (uint64_t(h.directoryTableOffset) + ArchiveDirectoryRecordSize > h.headerBlockSize)
@@ -134,7 +133,8 @@ const char *HeaderRefusal(const ArchiveHeader &h, uint32_t fileSize) {
 // Opens the file into a zeroed state: null, or why it was refused (the state left zeroed).
 const char *OpenArchive(ArchiveState *state, const char *path, const char *keyString) {
     state->file = OpenPlainFile(path, FileModeDirect);
-    if (state->file == nullptr) return Unopenable;
+    // Its positions are int32: a file of 2 GiB or more is refused before it is opened.
+    if (state->file == nullptr) return IsPlainFileTooLarge(path) ? TooLarge : Unopenable;
     BuildArchiveKey(keyString, state->key);
     const char *refusal = ReadHeader(state);
     if (refusal == NoMark) {

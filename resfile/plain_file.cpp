@@ -62,6 +62,13 @@ PlainFileRecord *OpenPlainFile(const char *path, int32_t mode) {
     return file;
 }
 
+bool IsPlainFileTooLarge(const char *path) {
+    char systemPath[PATH_MAX];
+    struct stat info;
+    return ConvertPathForSystem(path, systemPath, sizeof systemPath) && stat(systemPath, &info) == 0 &&
+           S_ISREG(info.st_mode) && info.st_size > INT32_MAX;
+}
+
 int32_t ClosePlainFile(PlainFileRecord *file) {
     if (file == nullptr) return -1;
     int result = close(file->descriptor);

@@ -42,6 +42,9 @@ constexpr int PlainDirectoryBufferSize = 260;
 // system cannot give it or it does not fit whole. A cut directory would name another folder.
 int32_t GetFittingDirectory(char *buffer, int size);
 
+// The path names a regular file of 2 GiB or more: one OpenPlainFile refuses for its size alone.
+bool IsPlainFileTooLarge(const char *path);
+
 // Copies a Shift-JIS path into out (outSize bytes) with its '\' separators as '/'; false
 // when it does not fit. A lone lead byte at the end is dropped.
 bool ConvertPathForSystem(const char *path, char *out, int outSize);

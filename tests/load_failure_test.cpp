@@ -159,6 +159,7 @@ TEST_F(LoadFailure, MissingOrDamagedResourcesAreNamedOnceBeforeTheFailedLoads) {
         bool folder;                         // a res/ folder holding image1.png only
         std::vector<std::string> summary;    // what the first line says; empty: no such line
         std::vector<std::string> failed;     // then one line per failed load
+        uintmax_t size = 0;                  // not 0: res.dat grown to this size (sparse)
     };
     const std::vector<std::string> all = {image0, image1, image2, ending, image2};
     const Case cases[] = {
@@ -171,6 +172,7 @@ TEST_F(LoadFailure, MissingOrDamagedResourcesAreNamedOnceBeforeTheFailedLoads) {
         {"res.dat of a later version", newer, false, {damaged + "its version is newer"}, all},
         {"res.dat whose root lists records past its table", rootTooLong, false,
          {damaged + "a folder lists records outside the archive"}, all},
+        {"res.dat of 2 GiB", archive, false, {damaged + "it is 2 GiB or larger"}, all, uintmax_t(1) << 31},
         {"res.dat damaged, res/ read instead", cut, true,
          {damaged + "it is cut short", "the res/ folder is read instead"},
          {image0, image2, ending, image2}},
@@ -183,6 +185,7 @@ TEST_F(LoadFailure, MissingOrDamagedResourcesAreNamedOnceBeforeTheFailedLoads) {
         const fs::path run = dir.path / ("run" + std::to_string(n++));
         fs::create_directories(run);
         if (c.archive) WriteWholeFile(run / "res.dat", *c.archive);
+        if (c.size != 0) fs::resize_file(run / "res.dat", c.size);
         if (c.folder) {
             fs::create_directories(run / "res");
             WriteWholeFile(run / "res" / "image1.png", png);
