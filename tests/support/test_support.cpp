@@ -39,3 +39,13 @@ void WriteWholeFile(const fs::path &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak detection stays on in the sanitized test programs; only the system libraries named in
+// lsan.supp are excused. The programs name the file themselves, so running them needs no
+// settings from outside (settings from outside still come first).
+extern "C" const char *__lsan_default_options() {
+    return "suppressions=" TEST_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+}
+extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
+#endif
