@@ -140,8 +140,7 @@ void CheckMembersOfWholeArchive(ArchiveState *a, const std::vector<std::string> 
     for (const std::string &member : members) {
         const uint8_t *record = FindArchiveEntry(a, member.c_str());
         if (record == nullptr) continue;    // a stored name no lookup can form
-        const bool packed = a->header.version >= ArchiveVersionPacked &&
-                            LoadArchiveU32(record + ArchiveRecordPackedSize) != ArchiveStoredMarker;
+        const bool packed = ArchiveMemberPackedSize(a, record) != ArchiveStoredMarker;
         ArchiveEntryStream stream;
         if (OpenArchiveEntry(&stream, a, member.c_str()) != 0) {
             if (packed) continue;
@@ -165,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Walk walk{nullptr, {}, {}};
     int32_t index = AcquireArchive(archivePath.c_str(), -1);
+    // Asked of every input, refused or not: the reason's own walk is fuzzed too.
     const char *refusal = ArchiveRefusal(archivePath.c_str());
     if (index >= 0) {
         ArchiveState *archive = &archiveTable[size_t(index)]->state;

@@ -35,6 +35,11 @@ int32_t ArchiveRecordSize(const ArchiveState *archive) {
                                                            : ArchiveFileRecordSize;
 }
 
+uint32_t ArchiveMemberPackedSize(const ArchiveState *archive, const uint8_t *record) {
+    return archive->header.version >= ArchiveVersionPacked ? LoadArchiveU32(record + ArchiveRecordPackedSize)
+                                                           : ArchiveStoredMarker;
+}
+
 //------------------------------------------------------------------------------------------
 // Keys and scrambled reads
 //------------------------------------------------------------------------------------------

@@ -187,6 +187,9 @@ void PurgeIdleArchives(void);
 
 // The record size and a record's fields, for the lookup and the member reader.
 int32_t ArchiveRecordSize(const ArchiveState *archive);
+// A file record's packed size; ArchiveStoredMarker for records before version 2, which have
+// no such field (nothing is read past their 40 bytes).
+uint32_t ArchiveMemberPackedSize(const ArchiveState *archive, const uint8_t *record);
 uint32_t LoadArchiveU32(const uint8_t *p);
 uint16_t LoadArchiveU16(const uint8_t *p);
 

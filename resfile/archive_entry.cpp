@@ -93,25 +93,14 @@ uint64_t EntryDataStart(const ArchiveEntryStream *stream) {
     return uint64_t(stream->archive->header.dataOffset) + LoadArchiveU32(stream->entry + ArchiveRecordDataOffset);
 }
 
-// A record's packed size. Records before version 2 are 40 bytes and have no such field:
-// their members are all stored, and nothing may be read past the record's end.
-uint32_t PackedSize(const ArchiveState *archive, const uint8_t *record) {
-    return archive->header.version >= ArchiveVersionPacked ? LoadArchiveU32(record + ArchiveRecordPackedSize)
-                                                           : ArchiveStoredMarker;
-}
-
-bool IsPacked(const ArchiveState *archive, const uint8_t *record) {
-    return PackedSize(archive, record) != ArchiveStoredMarker;
-}
-
 // The member's bytes lie inside the archive file, and a compressed block can expand to
 // the size its record gives.
 bool MemberFitsFile(const ArchiveState *archive, const uint8_t *record) {
     uint64_t start =
         uint64_t(archive->header.dataOffset) + LoadArchiveU32(record + ArchiveRecordDataOffset);
     uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
-    bool packed = IsPacked(archive, record);
-    uint32_t packedSize = packed ? PackedSize(archive, record) : 0;
+    uint32_t packedSize = ArchiveMemberPackedSize(archive, record);
+    bool packed = packedSize != ArchiveStoredMarker;
     uint32_t stored = packed ? packedSize : dataSize;
     if (dataSize > uint32_t(INT32_MAX) || start + stored > archive->file->size) return false;
     if (!packed) return true;
@@ -335,7 +324,7 @@ int32_t OpenArchiveEntry(ArchiveEntryStream *stream, ArchiveState *archive, cons
 
     ArchiveEntryStream opened{archive, record, nullptr, 0, 0};
     const uint32_t dataSize = LoadArchiveU32(record + ArchiveRecordDataSize);
-    const uint32_t packedSize = PackedSize(archive, record);
+    const uint32_t packedSize = ArchiveMemberPackedSize(archive, record);
     if (packedSize != ArchiveStoredMarker &&
         !UnpackEntry(&opened, EntryDataStart(&opened), dataSize, packedSize))
         return -1;

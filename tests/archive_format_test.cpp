@@ -66,37 +66,39 @@ TEST_F(ArchiveTest, EveryVersionOpensAndReadsItsMembers) {
     };
     // Both legal orders of the tables: with the file table last, the last record ends the
     // header block, and nothing may be read past a 40-byte record of versions 0 and 1.
-    for (int cell = 0; cell < 8; ++cell) {
-        const auto version = uint16_t(cell % 4);
-        SCOPED_TRACE(cell < 4 ? "records before folders" : "records last");
-        PackOptions options;
-        options.version = version;
-        options.recordsLast = cell >= 4;
-        PackLayout layout;
-        std::string path = Write("cell" + std::to_string(cell) + ".dat", files, options, &layout);
-        if (options.recordsLast) {
-            ASSERT_EQ(layout.fileTableOffset + layout.recordCount * layout.recordSize, layout.headerBlockSize);
+    for (bool recordsLast : {false, true}) {
+        for (uint16_t version = 0; version <= 3; ++version) {
+            SCOPED_TRACE(recordsLast ? "records last" : "records before folders");
+            PackOptions options;
+            options.version = version;
+            options.recordsLast = recordsLast;
+            PackLayout layout;
+            const std::string name = (recordsLast ? "last-v" : "v") + std::to_string(version) + ".dat";
+            std::string path = Write(name, files, options, &layout);
+            if (recordsLast) {
+                ASSERT_EQ(layout.fileTableOffset + layout.recordCount * layout.recordSize, layout.headerBlockSize);
+            }
+            EXPECT_EQ(ArchiveRefusal(path.c_str()), nullptr);
+            int32_t index = AcquireArchive(path.c_str(), -1);
+            ASSERT_GE(index, 0) << "version " << version;
+            EXPECT_EQ(State(index).header.version, version);
+            EXPECT_EQ(ArchiveRecordSize(&State(index)), version >= 2 ? 44 : 40);
+            for (const PackFile &file : files) {
+                std::string memberPath = file.path;
+                for (char &c : memberPath) c = c == '/' ? '\\' : c;
+                ArchiveEntryStream stream;
+                ASSERT_EQ(OpenArchiveEntry(&stream, &State(index), memberPath.c_str()), 0) << file.path;
+                // Compressed from version 2 only, and only where it pays.
+                bool packed = version >= 2 && file.bytes.size() > 1000 && file.mode != PackMode::Store;
+                EXPECT_EQ(stream.unpacked != nullptr, packed) << file.path << " v" << version;
+                std::string got(file.bytes.size() + 8, '\0');
+                EXPECT_EQ(ReadArchiveEntry(&stream, got.data(), uint32_t(got.size())), int32_t(file.bytes.size()));
+                got.resize(file.bytes.size());
+                EXPECT_EQ(got, file.bytes) << file.path << " v" << version;
+                CloseArchiveEntry(&stream);
+            }
+            ReleaseArchive(index);
         }
-        EXPECT_EQ(ArchiveRefusal(path.c_str()), nullptr);
-        int32_t index = AcquireArchive(path.c_str(), -1);
-        ASSERT_GE(index, 0) << "version " << version;
-        EXPECT_EQ(State(index).header.version, version);
-        EXPECT_EQ(ArchiveRecordSize(&State(index)), version >= 2 ? 44 : 40);
-        for (const PackFile &file : files) {
-            std::string memberPath = file.path;
-            for (char &c : memberPath) c = c == '/' ? '\\' : c;
-            ArchiveEntryStream stream;
-            ASSERT_EQ(OpenArchiveEntry(&stream, &State(index), memberPath.c_str()), 0) << file.path;
-            // Compressed from version 2 only, and only where it pays.
-            bool packed = version >= 2 && file.bytes.size() > 1000 && file.mode != PackMode::Store;
-            EXPECT_EQ(stream.unpacked != nullptr, packed) << file.path << " v" << version;
-            std::string got(file.bytes.size() + 8, '\0');
-            EXPECT_EQ(ReadArchiveEntry(&stream, got.data(), uint32_t(got.size())), int32_t(file.bytes.size()));
-            got.resize(file.bytes.size());
-            EXPECT_EQ(got, file.bytes) << file.path << " v" << version;
-            CloseArchiveEntry(&stream);
-        }
-        ReleaseArchive(index);
     }
 
     PackOptions four;
